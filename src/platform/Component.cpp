@@ -1,0 +1,36 @@
+#include "platform/Component.hpp"
+
+#include "platform/GameObject.hpp"
+#include "platform/Scene.hpp"
+#include "platform/Transform.hpp"
+
+namespace mega {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+Scene& Component::scene() const { return gameObject_->scene(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (destroyed_ || !awoken_ || !gameObject_->activeInHierarchy()) return;
+    if (enabled && !enabledCalled_) {
+        enabledCalled_ = true;
+        OnEnable();
+    } else if (!enabled && enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+void Component::StartSequence(Sequence sequence) {
+    if (!sequence.Valid() || destroyed_ || !gameObject_->activeInHierarchy()) return;
+    scene().RunSequence(*this, sequence.Release());
+}
+
+void Component::StopAllSequences() { scene().StopSequences(*this); }
+
+}  // namespace mega
