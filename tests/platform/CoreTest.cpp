@@ -272,3 +272,37 @@ TEST(RandomTest, RangesAndDeterminism) {
 
 }  // namespace
 }  // namespace mega
+
+#include "platform/Camera.hpp"
+
+namespace mega {
+namespace {
+
+TEST(CameraTest, ViewportOfPointsInFrontOnTheEdgeAndBehind) {
+    Scene scene;
+    auto& go = scene.CreateGameObject("cam");
+    auto& cam = go.AddComponent<Camera>();
+    cam.fieldOfView = 90;
+    cam.aspect = 1;
+    Vector3 centre = cam.WorldToViewportPoint({0, 0, 10});
+    EXPECT_NEAR(centre.x, 0.5f, 1e-5);
+    EXPECT_NEAR(centre.y, 0.5f, 1e-5);
+    EXPECT_NEAR(centre.z, 10, 1e-5);
+    Vector3 rightEdge = cam.WorldToViewportPoint({10, 0, 10});  // tan 45° = 1: the right edge
+    EXPECT_NEAR(rightEdge.x, 1, 1e-5);
+    Vector3 top = cam.WorldToViewportPoint({0, 5, 10});
+    EXPECT_NEAR(top.y, 0.75f, 1e-5);
+    EXPECT_LT(cam.WorldToViewportPoint({0, 0, -3}).z, 0) << "behind the camera";
+
+    go.transform().SetPosition({0, 10, 0});
+    go.transform().SetEulerAngles({90, 0, 0});  // looking straight down
+    Vector3 below = cam.WorldToViewportPoint({0, 0, 0});
+    EXPECT_NEAR(below.x, 0.5f, 1e-4);
+    EXPECT_NEAR(below.y, 0.5f, 1e-4);
+    EXPECT_NEAR(below.z, 10, 1e-4);
+    Ray ray = cam.ViewportPointToRay({0.5f, 0.5f, 0});
+    EXPECT_NEAR(ray.direction.y, -1, 1e-4);
+}
+
+}  // namespace
+}  // namespace mega

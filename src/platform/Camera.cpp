@@ -1,0 +1,59 @@
+#include "platform/Camera.hpp"
+
+#include <cmath>
+
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/Scene.hpp"
+#include "platform/Transform.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(Camera);
+
+Camera* Camera::main() {
+    Scene* scene = Scene::Current();
+    if (!scene) return nullptr;
+    for (Camera* c : scene->FindObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    const Transform& t = transform();
+    Vector3 local = Quaternion::Inverse(t.rotation()) * (world - t.position());
+    float depth = local.z;
+    float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    // Behind the camera the projection flips, as in any engine; callers test z.
+    float d = std::fabs(depth) < 1e-6f ? 1e-6f : depth;
+    float nx = local.x / (d * tanHalf * aspect);
+    float ny = local.y / (d * tanHalf);
+    return {nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, depth};
+}
+
+Ray Camera::ViewportPointToRay(Vector3 viewport) const {
+    const Transform& t = transform();
+    float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    Vector3 local{(viewport.x * 2 - 1) * tanHalf * aspect, (viewport.y * 2 - 1) * tanHalf, 1};
+    Vector3 dir = (t.rotation() * local).Normalized();
+    return {t.position() + dir * nearClipPlane, dir};
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    const Transform& t = transform();
+    return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one()).Inverse();
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    return Matrix4x4::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
+}
+
+void Camera::Reflect(FieldBinder& f) {
+    f("fieldOfView", fieldOfView);
+    f("nearClipPlane", nearClipPlane);
+    f("farClipPlane", farClipPlane);
+    f("aspect", aspect);
+    f("backgroundColor", backgroundColor);
+}
+
+}  // namespace mega
