@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -34,12 +33,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
         return 2;
     }
     return std::nullopt;
-}
-
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/megastomp";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/megastomp";
-    return "megastomp-data";
 }
 
 std::string FindAssetsDir() {

@@ -26,8 +26,6 @@ struct AppOptions {
 // 2 on a bad command line, with the message printed), nothing to go on.
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
 
-// $XDG_DATA_HOME/megastomp, else ~/.local/share/megastomp.
-std::string DefaultDataDir();
 // The assets folder found from the binary's location (it and its parents), else "assets".
 std::string FindAssetsDir();
 
