@@ -1,0 +1,57 @@
+#include "platform/PhysicsBackend.hpp"
+
+namespace mega {
+namespace {
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const PhysicsBackend& backend) : backend_(backend) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = EntryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        auto* b = EntryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        return a && b && backend_.ShouldPair(*a, *b);
+    }
+
+private:
+    const PhysicsBackend& backend_;
+};
+
+class Dispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    // Kinematic objects sleep (see PhysicsBackend) yet must still be tested against what they touch.
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return a->isActive() || b->isActive() || a->isKinematicObject() || b->isKinematicObject();
+    }
+};
+
+}  // namespace
+
+PhysicsBackend::PhysicsBackend()
+    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher(std::make_unique<Dispatcher>(configuration.get())),
+      broadphase(std::make_unique<btDbvtBroadphase>()),
+      filter(std::make_unique<PairFilter>(*this)),
+      solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      configuration.get())) {
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    world->setForceUpdateAllAabbs(false);
+    world->setGravity(btVector3(0, -9.81f, 0));
+}
+
+PhysicsBackend::~PhysicsBackend() {
+    // The world must go before what it points at.
+    world.reset();
+}
+
+bool PhysicsBackend::ShouldPair(const PhysicsEntry& a, const PhysicsEntry& b) const {
+    if (a.group != 0 && a.group == b.group) return false;
+    if (a.motion == PhysicsMotion::Static && b.motion == PhysicsMotion::Static) return false;
+    if (a.isTrigger || b.isTrigger) return layers.ReportsAny(a.layerBits, b.layerBits);
+    if (a.motion == PhysicsMotion::Dynamic || b.motion == PhysicsMotion::Dynamic)
+        return layers.CollidesAny(a.layerBits, b.layerBits);
+    return layers.ReportsAny(a.layerBits, b.layerBits);
+}
+
+}  // namespace mega

@@ -1,0 +1,35 @@
+#pragma once
+// Engine-internal (physics sources only): the Bullet objects of one PhysicsWorld.
+//
+// Only dynamic bodies are left to Bullet's own bookkeeping. Static and kinematic objects are kept
+// asleep so the step never recomputes their bounds (their owner does when it moves them), and the
+// dispatcher still lets moved objects meet what they touch. The broadphase filter pairs only what
+// needs it: pairs that report, and dynamic bodies against what they collide with.
+#include <memory>
+
+#include "platform/PhysicsEntry.hpp"
+#include "platform/PhysicsLayerMatrix.hpp"
+
+namespace mega {
+
+struct PhysicsBackend {
+    PhysicsBackend();
+    ~PhysicsBackend();
+    PhysicsBackend(const PhysicsBackend&) = delete;
+    PhysicsBackend& operator=(const PhysicsBackend&) = delete;
+
+    // The broadphase rule: should these two ever be paired?
+    bool ShouldPair(const PhysicsEntry& a, const PhysicsEntry& b) const;
+    // Recomputes the broadphase box of an object after its pose or shape changed.
+    void UpdateBounds(btCollisionObject& object) { world->updateSingleAabb(&object); }
+
+    PhysicsLayerMatrix layers;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+};
+
+}  // namespace mega

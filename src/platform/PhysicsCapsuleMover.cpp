@@ -1,0 +1,253 @@
+#include "platform/PhysicsCapsuleMover.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/PhysicsBody.hpp"
+
+namespace mega {
+namespace {
+
+constexpr int kMaxSlides = 4;
+constexpr int kMaxRecoverySteps = 4;
+constexpr float kMinMove = 1e-5f;
+constexpr float kCeiling = 0.1f;  // hits whose normal points down more than this are overhead
+
+bool BoxesOverlap(const btVector3& loA, const btVector3& hiA, const btVector3& loB, const btVector3& hiB) {
+    return loA.x() <= hiB.x() && hiA.x() >= loB.x() && loA.y() <= hiB.y() && hiA.y() >= loB.y() &&
+           loA.z() <= hiB.z() && hiA.z() >= loB.z();
+}
+
+// Deepest overlap between the capsule and one object, with the push direction for the capsule.
+struct DeepestContact : btCollisionWorld::ContactResultCallback {
+    explicit DeepestContact(const btCollisionObject* self) : self_(self) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() < depth) {
+            depth = static_cast<float>(cp.getDistance());
+            normal = w0->getCollisionObject() == self_ ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0;
+    }
+    const btCollisionObject* self_;
+    float depth = 0;
+    btVector3 normal{0, 1, 0};
+};
+
+}  // namespace
+
+// Sorts what the move's box touches into ground planes and obstacles.
+class PhysicsCapsuleMover::Gatherer : public btBroadphaseAabbCallback {
+public:
+    Gatherer(PhysicsCapsuleMover& mover, const btVector3& lo, const btVector3& hi, float feet)
+        : mover_(mover), lo_(lo), hi_(hi), feet_(feet) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsCollider& self = *mover_.self_;
+        if (object == &self.object) return true;
+        const PhysicsEntry* e = EntryOf(object);
+        if (!e || e->isTrigger || (self.group != 0 && e->group == self.group)) return true;
+        if (!mover_.backend_.layers.CollidesAny(self.layerBits, e->layerBits)) return true;
+        float top = 0;
+        if (!e->isBody && mover_.IsGroundPlane(static_cast<const PhysicsCollider&>(*e), lo_, hi_, feet_, top))
+            mover_.planes_.push_back(top);
+        else
+            mover_.obstacles_.push_back(object);
+        return true;
+    }
+
+private:
+    PhysicsCapsuleMover& mover_;
+    btVector3 lo_, hi_;
+    float feet_;
+};
+
+void PhysicsCapsuleMover::Begin(PhysicsCollider& capsule, const CapsuleMoveSettings& settings) {
+    self_ = &capsule;
+    shape_ = static_cast<const btConvexShape*>(capsule.btShape.get());
+    radius_ = capsule.shape.radius;
+    halfHeight_ = std::max(capsule.shape.height * 0.5f, radius_);
+    cosSlope_ = std::cos(Mathf::Clamp(settings.slopeLimit, 0.f, 90.f) * Mathf::Deg2Rad);
+    stepOffset_ = std::max(0.f, settings.stepOffset);
+    lifted_ = 0;
+    stepped_ = false;
+    flags_ = CollisionFlags::None;
+}
+
+void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
+    // Every point the move can reach lies within this box: slides only shorten the move, and a
+    // step only lifts it.
+    float reach = displacement.Magnitude() + 4 * kSkin;
+    btVector3 extent(radius_ + reach, halfHeight_ + reach + stepOffset_, radius_ + reach);
+    btVector3 lo = ToBt(position) - extent, hi = ToBt(position) + extent;
+    obstacles_.clear();
+    planes_.clear();
+    Gatherer gatherer(*this, lo, hi, Feet(position));
+    backend_.broadphase->aabbTest(lo, hi, gatherer);
+}
+
+bool PhysicsCapsuleMover::IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi,
+                                        float feet, float& top) const {
+    if (box.shape.type != PhysicsShapeType::Box || box.motion != PhysicsMotion::Static) return false;
+    if ((box.rotation * Vector3::up()).y < 0.9999f) return false;
+    top = box.position.y + box.shape.halfExtents.y;
+    if (feet < top - radius_) return false;  // inside or under it
+    // The top face must span the move's whole reach; the box may be turned about y.
+    Quaternion toLocal = Quaternion::Inverse(box.rotation);
+    const float xs[2] = {static_cast<float>(lo.x()), static_cast<float>(hi.x())};
+    const float zs[2] = {static_cast<float>(lo.z()), static_cast<float>(hi.z())};
+    for (float x : xs)
+        for (float z : zs) {
+            Vector3 local = toLocal * (Vector3{x, box.position.y, z} - box.position);
+            if (std::fabs(local.x) > box.shape.halfExtents.x || std::fabs(local.z) > box.shape.halfExtents.z)
+                return false;
+        }
+    return true;
+}
+
+PhysicsCapsuleMover::Hit PhysicsCapsuleMover::Sweep(Vector3 from, Vector3 delta) const {
+    Hit best;
+    if (delta.y < 0) {
+        float feet = Feet(from);
+        for (float top : planes_) {
+            float target = top + kSkin;
+            if (feet + delta.y >= target) continue;
+            float t = std::max(0.f, (target - feet) / delta.y);
+            if (t < best.fraction) best = {true, t, Vector3::up(), nullptr};
+        }
+    }
+    if (obstacles_.empty()) return best;
+    btVector3 f = ToBt(from), to = ToBt(from + delta);
+    btVector3 extent(radius_ + kSkin, halfHeight_ + kSkin, radius_ + kSkin);
+    btVector3 lo = f, hi = f;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo -= extent;
+    hi += extent;
+    btTransform fromT(btQuaternion::getIdentity(), f), toT(btQuaternion::getIdentity(), to);
+    btCollisionWorld::ClosestConvexResultCallback result(f, to);
+    result.m_closestHitFraction = best.fraction;
+    for (btCollisionObject* object : obstacles_) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!BoxesOverlap(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        btCollisionWorld::objectQuerySingle(shape_, fromT, toT, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), result, 0);
+    }
+    if (result.hasHit() && result.m_closestHitFraction < best.fraction) {
+        Vector3 n = FromBt(result.m_hitNormalWorld).Normalized();
+        best = {true, static_cast<float>(result.m_closestHitFraction), n,
+                const_cast<btCollisionObject*>(result.m_hitCollisionObject)};
+    }
+    return best;
+}
+
+Vector3 PhysicsCapsuleMover::Slide(Vector3 position, Vector3 delta) {
+    Vector3 previousNormal;
+    bool hasPrevious = false;
+    for (int i = 0; i < kMaxSlides && delta.SqrMagnitude() > kMinMove * kMinMove; ++i) {
+        Hit hit = Sweep(position, delta);
+        if (!hit.hit) {
+            position += delta;
+            break;
+        }
+        position += delta * hit.fraction;
+        if (hit.object) {
+            position += hit.normal * kSkin;
+            if (EntryOf(hit.object)->isBody) hit.object->activate();  // a body we bump into wakes up
+        }
+        Vector3 rest = delta * (1.f - hit.fraction);
+        Vector3 n = hit.normal;
+        if (n.y >= cosSlope_) {
+            flags_ |= CollisionFlags::Below;
+        } else if (n.y <= -kCeiling) {
+            flags_ |= CollisionFlags::Above;
+        } else {
+            flags_ |= CollisionFlags::Sides;
+            if (!stepped_ && TryStep(position, hit, rest)) {
+                stepped_ = true;
+                hasPrevious = false;
+                delta = rest;
+                continue;
+            }
+            // Too steep to climb: slide along it as along an upright wall.
+            Vector3 flat = Vector3{n.x, 0, n.z}.Normalized();
+            if (n.y > 0 && flat.SqrMagnitude() > 0) n = flat;
+        }
+        rest -= n * Vector3::Dot(rest, n);
+        // In a corner, follow the crease instead of bouncing between the two faces.
+        if (hasPrevious && Vector3::Dot(rest, previousNormal) < 0) {
+            Vector3 crease = Vector3::Cross(previousNormal, n).Normalized();
+            rest = crease * Vector3::Dot(rest, crease);
+        }
+        previousNormal = n;
+        hasPrevious = true;
+        delta = rest;
+    }
+    return position;
+}
+
+bool PhysicsCapsuleMover::TryStep(Vector3& position, const Hit& wall, Vector3 rest) {
+    if (stepOffset_ <= 0 || !wall.object) return false;
+    if (rest.x * rest.x + rest.z * rest.z < kMinMove * kMinMove) return false;
+    btVector3 lo, hi;
+    wall.object->getCollisionShape()->getAabb(wall.object->getWorldTransform(), lo, hi);
+    float rise = static_cast<float>(hi.y()) - Feet(position) + kSkin;
+    if (rise <= kSkin || rise > stepOffset_ + kSkin) return false;
+    if (Sweep(position, {0, rise, 0}).hit) return false;  // no head room
+    position.y += rise;
+    lifted_ += rise;
+    return true;
+}
+
+Vector3 PhysicsCapsuleMover::SnapDown(Vector3 position) {
+    Vector3 down{0, -(lifted_ + kSkin), 0};
+    Hit hit = Sweep(position, down);
+    position += down * hit.fraction;
+    if (hit.object) position += hit.normal * kSkin;
+    if (hit.hit && hit.normal.y >= cosSlope_) flags_ |= CollisionFlags::Below;
+    return position;
+}
+
+Vector3 PhysicsCapsuleMover::Recover(Vector3 position) {
+    btCollisionWorld& world = *backend_.world;
+    for (int step = 0; step < kMaxRecoverySteps; ++step) {
+        float push = 0;
+        Vector3 direction = Vector3::up();
+        for (float top : planes_)
+            if (Feet(position) < top) push = std::max(push, top + kSkin - Feet(position));
+        self_->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+        for (btCollisionObject* object : obstacles_) {
+            DeepestContact deepest(&self_->object);
+            world.contactPairTest(&self_->object, object, deepest);
+            if (-deepest.depth + kSkin > push && deepest.depth < 0) {
+                push = -deepest.depth + kSkin;
+                direction = FromBt(deepest.normal).Normalized();
+            }
+        }
+        if (push <= 0) break;
+        position += direction * push;
+    }
+    return position;
+}
+
+CapsuleMoveResult PhysicsCapsuleMover::Move(PhysicsCollider& capsule, Vector3 displacement,
+                                            const CapsuleMoveSettings& settings) {
+    if (!capsule.inWorld || capsule.shape.type != PhysicsShapeType::Capsule) return {capsule.position, {}};
+    Begin(capsule, settings);
+    Vector3 position = capsule.position;
+    Gather(position, displacement);
+    if (capsule.needsRecovery) {
+        position = Recover(position);
+        capsule.needsRecovery = false;
+    }
+    position = Slide(position, displacement);
+    if (lifted_ > 0) position = SnapDown(position);
+    capsule.position = position;
+    capsule.rotation = Quaternion::identity();
+    capsule.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+    backend_.UpdateBounds(capsule.object);
+    return {position, flags_};
+}
+
+}  // namespace mega

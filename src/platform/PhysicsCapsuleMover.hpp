@@ -1,0 +1,57 @@
+#pragma once
+// Engine-internal (physics sources only): moves an upright kinematic capsule by a displacement,
+// sweeping it through the world and sliding along what it hits.
+//
+// A move costs one broadphase box query. What it finds is split into ground planes (static boxes
+// lying flat whose top face spans the whole reach of the move, handled analytically) and
+// obstacles, which get Bullet convex sweeps. A walker in the open sweeps nothing at all.
+#include <vector>
+
+#include "platform/PhysicsBackend.hpp"
+#include "platform/PhysicsCollider.hpp"
+#include "platform/PhysicsWorld.hpp"
+
+namespace mega {
+
+class PhysicsCapsuleMover {
+public:
+    static constexpr float kSkin = 0.003f;  // gap kept to what the capsule rests against
+
+    explicit PhysicsCapsuleMover(PhysicsBackend& backend) : backend_(backend) {}
+
+    CapsuleMoveResult Move(PhysicsCollider& capsule, Vector3 displacement, const CapsuleMoveSettings& settings);
+
+private:
+    struct Hit {
+        bool hit = false;
+        float fraction = 1.f;
+        Vector3 normal;
+        btCollisionObject* object = nullptr;  // null for a ground plane
+    };
+    class Gatherer;
+
+    void Begin(PhysicsCollider& capsule, const CapsuleMoveSettings& settings);
+    void Gather(Vector3 position, Vector3 displacement);
+    bool IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi, float feet,
+                       float& top) const;
+    Hit Sweep(Vector3 from, Vector3 delta) const;
+    Vector3 Slide(Vector3 position, Vector3 delta);
+    bool TryStep(Vector3& position, const Hit& wall, Vector3 rest);
+    Vector3 SnapDown(Vector3 position);
+    Vector3 Recover(Vector3 position);
+    float Feet(Vector3 position) const { return position.y - halfHeight_; }
+
+    PhysicsBackend& backend_;
+    // State of the move under way.
+    PhysicsCollider* self_ = nullptr;
+    const btConvexShape* shape_ = nullptr;
+    float radius_ = 0, halfHeight_ = 0;
+    float cosSlope_ = 0, stepOffset_ = 0;
+    float lifted_ = 0;
+    bool stepped_ = false;
+    CollisionFlags flags_ = CollisionFlags::None;
+    std::vector<btCollisionObject*> obstacles_;
+    std::vector<float> planes_;  // heights of the ground planes' top faces
+};
+
+}  // namespace mega

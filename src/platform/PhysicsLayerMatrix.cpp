@@ -1,0 +1,38 @@
+#include "platform/PhysicsLayerMatrix.hpp"
+
+namespace mega {
+
+PhysicsLayerMatrix::PhysicsLayerMatrix() {
+    collide_.fill(~0u);
+    report_.fill(~0u);
+}
+
+void PhysicsLayerMatrix::Set(std::array<uint32_t, kLayers>& m, int a, int b, bool on) {
+    a = Index(a);
+    b = Index(b);
+    if (on) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+}
+
+void PhysicsLayerMatrix::SetCollision(int a, int b, bool collide) {
+    Set(collide_, a, b, collide);
+    if (!collide) Set(report_, a, b, false);
+}
+
+void PhysicsLayerMatrix::SetReporting(int a, int b, bool report) {
+    Set(report_, a, b, report);
+    if (report) Set(collide_, a, b, true);
+}
+
+bool PhysicsLayerMatrix::Any(const std::array<uint32_t, kLayers>& m, uint32_t bitsA, uint32_t bitsB) {
+    for (uint32_t bits = bitsA; bits; bits &= bits - 1)
+        if (m[__builtin_ctz(bits)] & bitsB) return true;
+    return false;
+}
+
+}  // namespace mega
