@@ -1,0 +1,76 @@
+#include "platform/TweenUI.hpp"
+
+#include <memory>
+
+#include "platform/Image.hpp"
+#include "platform/Text.hpp"
+#include "platform/TweenEngine.hpp"
+
+namespace mega {
+namespace {
+
+template <class C>
+struct Handle {
+    std::weak_ptr<Component> owner;
+    C* control;
+
+    template <class F>
+    void With(F&& f) const {
+        if (auto o = owner.lock()) f(*control);
+    }
+    template <class T, class F>
+    T Read(F&& f) const {
+        auto o = owner.lock();
+        return o ? f(*control) : T{};
+    }
+};
+
+template <class C>
+Handle<C> HandleOf(C& control) {
+    return {control.SharedFromThis(), &control};
+}
+
+template <class C>
+Tweener& Own(Tweener& tween, const Handle<C>& h) {
+    tween.SetTarget(h.control);
+    tween.SetTargetAlive([owner = h.owner] {
+        auto o = owner.lock();
+        return o && !o->IsDestroyed();
+    });
+    return tween;
+}
+
+template <class C>
+Tweener& ColorTween(C& control, Color end, float duration) {
+    auto h = HandleOf(control);
+    auto get = [h] { return h.template Read<Color>([](C& c) { return c.color; }); };
+    auto set = [h](Color v) { h.With([v](C& c) { c.color = v; }); };
+    return Own(TweenEngine::Global().To(get, set, end, duration), h);
+}
+
+template <class C>
+Tweener& AlphaTween(C& control, float end, float duration) {
+    auto h = HandleOf(control);
+    auto get = [h] { return h.template Read<float>([](C& c) { return c.color.a; }); };
+    auto set = [h](float a) { h.With([a](C& c) { c.color.a = a; }); };
+    return Own(TweenEngine::Global().To(get, set, end, duration), h);
+}
+
+}  // namespace
+
+Tweener& DOColor(Text& text, Color end, float duration) { return ColorTween(text, end, duration); }
+Tweener& DOFade(Text& text, float endAlpha, float duration) { return AlphaTween(text, endAlpha, duration); }
+Tweener& DOColor(Image& image, Color end, float duration) { return ColorTween(image, end, duration); }
+Tweener& DOFade(Image& image, float endAlpha, float duration) { return AlphaTween(image, endAlpha, duration); }
+
+Tweener& DOFillAmount(Image& image, float end, float duration) {
+    auto h = HandleOf(image);
+    auto get = [h] { return h.Read<float>([](Image& i) { return i.fillAmount(); }); };
+    auto set = [h](float v) { h.With([v](Image& i) { i.SetFillAmount(v); }); };
+    return Own(TweenEngine::Global().To(get, set, end, duration), h);
+}
+
+int DOKill(Text& text, bool complete) { return TweenEngine::Global().Kill(&text, complete); }
+int DOKill(Image& image, bool complete) { return TweenEngine::Global().Kill(&image, complete); }
+
+}  // namespace mega
