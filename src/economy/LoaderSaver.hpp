@@ -1,0 +1,47 @@
+#pragma once
+// The saved progress: key names, defaults for missing keys and the few reads that write.
+// Every call goes to the store at once; nothing is cached here.
+#include <string>
+
+#include "platform/Component.hpp"
+
+namespace mega {
+
+class LoaderSaver : public Component {
+public:
+    static constexpr const char* KeyTotalMoney = "TotalMoney";
+    static constexpr const char* KeyLastName = "LastName";
+    static constexpr const char* KeySpeedLevel = "SpeedLevel";
+    static constexpr const char* KeyGrowthLevel = "GrowthLevel";
+    static constexpr const char* KeyPowerLevel = "PowerLevel";
+    static constexpr const char* KeyCurrentSkin = "CurrentSkin";
+    static constexpr const char* DefaultSkinName = "Brontaur_D";
+    static constexpr const char* DefaultPlayerName = "Player";
+
+    bool isClearOnAwake = false;
+
+    void DeleteAllSaves();
+
+    void SaveTotalMoney(int totalMoney);
+    void SaveLastName(const std::string& lastName);
+    void SaveSpeedLevel(int speedLevel);
+    void SaveGrowthLevel(int growthLevel);
+    void SavePowerLevel(int powerLevel);
+    void SaveCurrentSkin(const std::string& skinName);
+    void OpenSkin(const std::string& skinName);
+
+    int LoadTotalMoney() const;
+    std::string LoadLastName() const;
+    int LoadSpeedLevel() const;
+    int LoadGrowthLevel() const;
+    int LoadPowerLevel() const;
+    // Writes the default skin when nothing is saved yet.
+    std::string LoadCurrentSkin();
+    // Anything but exactly 1 is closed, and is overwritten with 0.
+    bool LoadSkinIsOpened(const std::string& name);
+
+    void Awake() override;
+    void Reflect(FieldBinder& f) override;
+};
+
+}  // namespace mega

@@ -1,0 +1,21 @@
+#include "economy/Skin.hpp"
+
+#include "platform/FieldBinder.hpp"
+#include "platform/Material.hpp"
+#include "platform/Resources.hpp"
+
+namespace mega {
+
+void Skin::Reflect(FieldBinder& f) {
+    std::string materialPath;
+    f("Material", materialPath);
+    // Each skin wears its own copy, as the store's skins do, so tinting one never tints another.
+    if (!materialPath.empty())
+        if (auto shared = Resources::LoadMaterial(materialPath)) Material = Material::Copy(*shared);
+    f("Color", Color);
+    f("Cost", Cost);
+    f("IsOpened", IsOpened);
+    f("Name", Name);
+}
+
+}  // namespace mega

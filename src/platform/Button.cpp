@@ -1,0 +1,26 @@
+#include "platform/Button.hpp"
+
+#include "platform/Canvas.hpp"
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(Button);
+
+bool Button::IsClickable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    Canvas* canvas = Canvas::Enclosing(gameObject());
+    // A button outside any canvas (built bare in code) answers to its own flags only.
+    return !canvas || canvas->IsVisible();
+}
+
+bool Button::Click() {
+    if (!IsClickable()) return false;
+    onClick.Invoke();
+    return true;
+}
+
+void Button::Reflect(FieldBinder& f) { f("interactable", interactable); }
+
+}  // namespace mega

@@ -1,0 +1,56 @@
+#include "ui/GameMenu.hpp"
+
+#include <cmath>
+
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(GameMenu);
+
+namespace {
+
+std::string TwoDigits(long long value) { return (value <= 9 ? "0" : "") + std::to_string(value); }
+
+}  // namespace
+
+std::string GameMenu::FormatTime(float seconds) {
+    // The last fraction of a second still shows as 00:01; the clock overshoots zero by less
+    // than a frame, which shows as 00:00.
+    long long total = static_cast<long long>(std::ceil(seconds));
+    if (total < 0) total = 0;
+    return TwoDigits(total / 60) + ":" + TwoDigits(total % 60);
+}
+
+void GameMenu::UpdateTimerValue(float currentTimeForSecond) {
+    if (txt_TimerValue.Exists()) txt_TimerValue->SetText(FormatTime(currentTimeForSecond));
+}
+
+void GameMenu::UpdateExperienceValue(float currentExperience, float maxExperienceValue) {
+    if (txt_ExperienceValue.Exists()) txt_ExperienceValue->SetText(std::to_string(Mathf::RoundToInt(currentExperience)));
+    if (img_ExperienceProgress.Exists()) img_ExperienceProgress->SetFillAmount(currentExperience / maxExperienceValue);
+}
+
+void GameMenu::LevelIsMax() {
+    if (txt_ExperienceValue.Exists()) txt_ExperienceValue->SetText("MAX");
+    if (img_ExperienceProgress.Exists()) img_ExperienceProgress->SetFillAmount(1);
+}
+
+void GameMenu::OnShow() {
+    if (grp_Input.Exists()) grp_Input->SetActive(true);
+}
+
+void GameMenu::OnHide() {
+    if (grp_Input.Exists()) grp_Input->SetActive(false);
+}
+
+void GameMenu::Reflect(FieldBinder& f) {
+    UIPanel::Reflect(f);
+    f("grp_Input", grp_Input);
+    f("txt_TimerValue", txt_TimerValue);
+    f("txt_ExperienceValue", txt_ExperienceValue);
+    f("img_ExperienceProgress", img_ExperienceProgress);
+}
+
+}  // namespace mega

@@ -1,0 +1,33 @@
+#pragma once
+// The match HUD: time left, experience within the level and the on-screen input group, which is
+// shown only together with the HUD.
+#include <string>
+
+#include "platform/GameObject.hpp"
+#include "platform/Image.hpp"
+#include "platform/Ref.hpp"
+#include "platform/Text.hpp"
+#include "ui/UIPanel.hpp"
+
+namespace mega {
+
+class GameMenu : public UIPanel {
+public:
+    Ref<GameObject> grp_Input;
+    Ref<Text> txt_TimerValue;
+    Ref<Text> txt_ExperienceValue;
+    Ref<Image> img_ExperienceProgress;
+
+    // mm:ss of the time left, seconds rounded up.
+    void UpdateTimerValue(float currentTimeForSecond);
+    void UpdateExperienceValue(float currentExperience, float maxExperienceValue);
+    void LevelIsMax();
+
+    static std::string FormatTime(float seconds);
+
+    void OnShow() override;
+    void OnHide() override;
+    void Reflect(FieldBinder& f) override;
+};
+
+}  // namespace mega

@@ -1,0 +1,25 @@
+#include "ui/LeaderBoardRow.hpp"
+
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(LeaderBoardRow);
+
+void LeaderBoardRow::SetData(PlayerResultInfo playerResultInfo) {
+    if (txt_playerName.Exists()) txt_playerName->SetText(playerResultInfo.Name);
+    if (txt_experience.Exists()) txt_experience->SetText(std::to_string(playerResultInfo.Experience));
+    Color background = playerResultInfo.IsPlayer ? kPlayerColor : kRivalColor;
+    if (leftBackground.Exists()) leftBackground->color = background;
+    if (rightBackground.Exists()) rightBackground->color = background;
+}
+
+void LeaderBoardRow::Reflect(FieldBinder& f) {
+    f("txt_playerName", txt_playerName);
+    f("txt_experience", txt_experience);
+    f("leftBackground", leftBackground);
+    f("rightBackground", rightBackground);
+}
+
+}  // namespace mega

@@ -1,0 +1,60 @@
+#pragma once
+// The skin store: browse the skins one at a time, buy a locked one, put on an open one. A preview
+// monster on a stand wears the skin on show while the panel is visible.
+#include <vector>
+
+#include "economy/Skin.hpp"
+#include "platform/Button.hpp"
+#include "platform/Event.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Ref.hpp"
+#include "platform/Text.hpp"
+#include "ui/UIPanel.hpp"
+
+namespace mega {
+
+class MeshRenderer;
+
+class SkinStore : public UIPanel {
+public:
+    Event<Skin> ButtonBuyClicked;
+    Event<Skin> ButtonUseClicked;
+    Event<> ButtonBackClicked;
+
+    Ref<Button> btn_Left;
+    Ref<Button> btn_Right;
+    Ref<Button> btn_Use;
+    Ref<Button> btn_Buy;
+    Ref<Text> txt_Money;
+    Ref<Text> txt_Cost;
+    Ref<Button> btn_Back;
+    Ref<MeshRenderer> brontaurMeshRenderer;
+    Ref<GameObject> standWithBrontaur;
+    std::vector<Skin> skins;
+    int currentSkinIndex = 0;
+
+    // Replaces the list (same order and length each time) and refreshes the view; the index on
+    // show stays.
+    void SetSkins(std::vector<Skin> newSkins);
+    void UpdateMoney(int newMoneyCount);
+
+    void OnShow() override;
+    void OnHide() override;
+
+    void OnButtonLeftClick();
+    void OnButtonRightClick();
+    void OnButtonUseClick();
+    void OnButtonBuyClick();
+    void OnButtonBackClick();
+    void UpdateCurrentSkin();
+    void CheckLeftRightButtons();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Reflect(FieldBinder& f) override;
+
+private:
+    bool HasSkinOnShow() const;
+};
+
+}  // namespace mega

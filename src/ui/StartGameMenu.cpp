@@ -1,0 +1,102 @@
+#include "ui/StartGameMenu.hpp"
+
+#include <charconv>
+
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(StartGameMenu);
+
+namespace {
+
+void SetLabel(const Ref<Text>& label, std::string text) {
+    if (label.Exists()) label->SetText(std::move(text));
+}
+
+}  // namespace
+
+std::string StartGameMenu::FormatMultiplication(float value) {
+    // to_chars ignores the locale; the comma swap keeps the point even if that ever changes.
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
+    std::string number(buffer, result.ptr);
+    for (char& c : number)
+        if (c == ',') c = '.';
+    return "x" + number;
+}
+
+void StartGameMenu::Awake() {
+    if (btn_Play.Exists()) btn_Play->onClick.Subscribe(this, &StartGameMenu::OnButtonPlayClick);
+    if (btn_BuyPower.Exists()) btn_BuyPower->onClick.Subscribe(this, &StartGameMenu::OnButtonBuyPowerClick);
+    if (btn_BuySpeed.Exists()) btn_BuySpeed->onClick.Subscribe(this, &StartGameMenu::OnButtonBuySpeedClick);
+    if (btn_BuyGrowth.Exists()) btn_BuyGrowth->onClick.Subscribe(this, &StartGameMenu::OnButtonBuyGrowthClick);
+    if (inp_Name.Exists()) inp_Name->onValueChanged.Subscribe(this, &StartGameMenu::OnInputNameValueChange);
+    if (btn_Skins.Exists()) btn_Skins->onClick.Subscribe(this, &StartGameMenu::OnButtonSkinsClick);
+}
+
+void StartGameMenu::OnDestroy() {
+    if (btn_Play.Exists()) btn_Play->onClick.Clear();
+    if (btn_BuyPower.Exists()) btn_BuyPower->onClick.Clear();
+    if (btn_BuySpeed.Exists()) btn_BuySpeed->onClick.Clear();
+    if (btn_BuyGrowth.Exists()) btn_BuyGrowth->onClick.Clear();
+    if (inp_Name.Exists()) inp_Name->onValueChanged.Clear();
+}
+
+void StartGameMenu::UpdateMoney(int newMoneyCount) { SetLabel(txt_Money, std::to_string(newMoneyCount)); }
+void StartGameMenu::UpdatePowerPrice(int price) { SetLabel(txt_PowerPrice, std::to_string(price)); }
+void StartGameMenu::UpdateSpeedPrice(int price) { SetLabel(txt_SpeedPrice, std::to_string(price)); }
+void StartGameMenu::UpdateGrowthPrice(int price) { SetLabel(txt_GrowthPrice, std::to_string(price)); }
+
+void StartGameMenu::UpdatePowerMultiplicationValue(float multiplicationValue) {
+    SetLabel(txt_PowerMultiplicationValue, FormatMultiplication(multiplicationValue));
+}
+void StartGameMenu::UpdateSpeedMultiplicationValue(float multiplicationValue) {
+    SetLabel(txt_SpeedMultiplicationValue, FormatMultiplication(multiplicationValue));
+}
+void StartGameMenu::UpdateGrowthMultiplicationValue(float multiplicationValue) {
+    SetLabel(txt_GrowthMultiplicationValue, FormatMultiplication(multiplicationValue));
+}
+
+void StartGameMenu::UpdateDefauldInputnameValue(std::string name) {
+    if (inp_Name.Exists()) inp_Name->SetText(name);
+}
+
+void StartGameMenu::OnButtonPlayClick() {
+    if (ButtonPlayClicked.HasSubscribers()) ButtonPlayClicked.Invoke();
+}
+void StartGameMenu::OnButtonSkinsClick() {
+    if (ButtonSkinsClicked.HasSubscribers()) ButtonSkinsClicked.Invoke();
+}
+void StartGameMenu::OnButtonBuyPowerClick() {
+    if (ButtonBuyPowerClicked.HasSubscribers()) ButtonBuyPowerClicked.Invoke();
+}
+void StartGameMenu::OnButtonBuySpeedClick() {
+    if (ButtonBuySpeedClicked.HasSubscribers()) ButtonBuySpeedClicked.Invoke();
+}
+void StartGameMenu::OnButtonBuyGrowthClick() {
+    if (ButtonBuyGrowthClicked.HasSubscribers()) ButtonBuyGrowthClicked.Invoke();
+}
+void StartGameMenu::OnInputNameValueChange(std::string newName) {
+    if (NameChanged.HasSubscribers()) NameChanged.Invoke(newName);
+}
+
+void StartGameMenu::Reflect(FieldBinder& f) {
+    UIPanel::Reflect(f);
+    f("btn_Play", btn_Play);
+    f("btn_Skins", btn_Skins);
+    f("inp_Name", inp_Name);
+    f("btn_BuyPower", btn_BuyPower);
+    f("txt_PowerMultiplicationValue", txt_PowerMultiplicationValue);
+    f("txt_PowerPrice", txt_PowerPrice);
+    f("btn_BuySpeed", btn_BuySpeed);
+    f("txt_SpeedMultiplicationValue", txt_SpeedMultiplicationValue);
+    f("txt_SpeedPrice", txt_SpeedPrice);
+    f("btn_BuyGrowth", btn_BuyGrowth);
+    f("txt_GrowthMultiplicationValue", txt_GrowthMultiplicationValue);
+    f("txt_GrowthPrice", txt_GrowthPrice);
+    f("txt_Money", txt_Money);
+}
+
+}  // namespace mega
