@@ -1,0 +1,39 @@
+#include "effects/FireEffectController.hpp"
+
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/Time.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(FireEffectController);
+
+void FireEffectController::Awake() {
+    // A stage fire starts idle whatever its particle system was set to do.
+    if (particle) particle->Stop();
+}
+
+void FireEffectController::Play(float duration) {
+    currentTimer = duration;
+    isFireing = true;
+    if (particle) particle->Play();
+}
+
+void FireEffectController::Stop() {
+    if (particle) particle->Stop();
+    isFireing = false;
+}
+
+void FireEffectController::Update() {
+    if (!isFireing) return;
+    currentTimer -= Time::deltaTime();
+    if (currentTimer <= 0) Stop();
+}
+
+void FireEffectController::Reflect(FieldBinder& f) {
+    f("particle", particle);
+    f("isFireing", isFireing);
+    f("currentTimer", currentTimer);
+}
+
+}  // namespace mega

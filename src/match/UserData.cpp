@@ -1,0 +1,14 @@
+#include "match/UserData.hpp"
+
+#include "platform/PersistentStore.hpp"
+
+namespace mega {
+
+void UserData::LoadLevelCount() {
+    PersistentStore& store = PersistentStore::Current();
+    if (store.HasKey(KeyLevelCount)) LevelCount = store.GetInt(KeyLevelCount, LevelCount);
+}
+
+void UserData::SaveLevelCount() { PersistentStore::Current().SetInt(KeyLevelCount, LevelCount); }
+
+}  // namespace mega

@@ -1,0 +1,46 @@
+#pragma once
+// Creates the rivals when a match starts, one per BotSpawnPoint below it, and tells when all of
+// them are dead. The rivals stay in Bots after they die so that the results can rank them.
+#include <string>
+#include <vector>
+
+#include "economy/Skin.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Component.hpp"
+#include "platform/Event.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/Ref.hpp"
+
+namespace mega {
+
+class Bot;
+class Character;
+class AudioManager;
+
+class BotGenerator : public Component {
+public:
+    Event<> AllBotsIsDeathed;
+
+    std::vector<Skin> botSkins;
+    Prefab botTemplate;
+    std::vector<std::string> botNames;
+    Ref<Camera> mainCamera;
+    Ref<mega::AudioManager> audioManager;
+    Ref<Character> player;
+    std::vector<Ref<Bot>> bots;
+
+    // Index = order of the spawn points; dead rivals included.
+    const std::vector<Ref<Bot>>& Bots() const { return bots; }
+
+    // Replaces the rivals with a fresh one per spawn point.
+    void Spawn();
+    void OnBotDeath();
+
+    void OnDestroy() override;
+    void Reflect(FieldBinder& f) override;
+
+private:
+    Ref<Bot> SpawnAt(const Transform& point);
+};
+
+}  // namespace mega

@@ -1,0 +1,43 @@
+#include "progression/ExperienceAutoUpper.hpp"
+
+#include "characters/BaseCharacter.hpp"
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/Time.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(ExperienceAutoUpper);
+
+void ExperienceAutoUpper::Awake() {
+    currentTimer = OneSecond;
+    currentExperiencePerSecond = baseExperiencePerSecond;
+}
+
+void ExperienceAutoUpper::Activate() {
+    if (isActive) return;
+    currentTimer = OneSecond;
+    isActive = true;
+}
+
+void ExperienceAutoUpper::Deactivate() { isActive = false; }
+
+void ExperienceAutoUpper::SetExperienceForSecond(int newExperienceForSecond) {
+    currentExperiencePerSecond = newExperienceForSecond;
+}
+
+void ExperienceAutoUpper::Update() {
+    if (!isActive) return;
+    currentTimer -= Time::deltaTime();
+    if (currentTimer > 0) return;
+    baseCharacter->AddExperience(currentExperiencePerSecond);
+    // The overshoot is dropped: at most one payment per frame, however long the frame.
+    currentTimer = OneSecond;
+}
+
+void ExperienceAutoUpper::Reflect(FieldBinder& f) {
+    f("baseCharacter", baseCharacter);
+    f("baseExperiencePerSecond", baseExperiencePerSecond);
+}
+
+}  // namespace mega

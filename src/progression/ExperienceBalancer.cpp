@@ -1,0 +1,33 @@
+#include "progression/ExperienceBalancer.hpp"
+
+#include "characters/Bot.hpp"
+#include "characters/Character.hpp"
+#include "progression/ExperienceAutoUpper.hpp"
+
+namespace mega {
+
+ExperienceBalancer::ExperienceBalancer(Ref<Character> player_, Bot* currentBot_)
+    : player(std::move(player_)), currentBot(currentBot_) {
+    player->LevelUpped.Subscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
+    currentBot->LevelUpped.Subscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
+}
+
+ExperienceBalancer::~ExperienceBalancer() {
+    // Both publishers' memory is still there (shared by the Ref, or the owner being destroyed),
+    // so the subscriptions go whether or not the objects still exist in the world.
+    if (!player.IsNull()) player->LevelUpped.Unsubscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
+    if (currentBot) currentBot->LevelUpped.Unsubscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
+}
+
+int ExperienceBalancer::RateFor(int playerLevel, int botLevel, int baseExperiencePerSecond) {
+    if (playerLevel <= botLevel) return baseExperiencePerSecond;
+    return playerLevel * (baseExperiencePerSecond / 3) + (playerLevel - botLevel) * baseExperiencePerSecond;
+}
+
+void ExperienceBalancer::OnPlayerLevelUp(int /*newPalyerLevel*/) {
+    ExperienceAutoUpper& trickle = *currentBot->ExperienceAutoUpper();
+    trickle.SetExperienceForSecond(
+        RateFor(player->GetLevel(), currentBot->GetLevel(), trickle.BaseExperiencePerSecond()));
+}
+
+}  // namespace mega
