@@ -1,1 +1,83 @@
-int main() { return 0; }
+// megastomp: picks the headless or the windowed backend and runs the game.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/HeadlessRunner.hpp"
+#include "app/InputScript.hpp"
+#include "platform/AnalyticsClient.hpp"
+#include "platform/CommandLine.hpp"
+#include "platform/Debug.hpp"
+#include "platform/Engine.hpp"
+#include "platform/PersistentStore.hpp"
+#include "platform/Random.hpp"
+#include "platform/Resources.hpp"
+#include "platform/SocialSdk.hpp"
+#include "platform/StageLoader.hpp"
+
+using namespace mega;
+
+namespace {
+
+int PrintSaves(const std::string& dataDir) {
+    auto store = PersistentStore::Open(dataDir);
+    std::cout << store->ToJson() << "\n";
+    return 0;
+}
+
+// The social SDK's application id is a setting, never part of the code.
+void ConfigureSocialSdk() {
+    if (const char* id = std::getenv("MEGASTOMP_SOCIAL_APP_ID"); id && *id) SocialSdk::Current().SetAppId(id);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    if (auto code = ParseCommandLine(argc, argv, options)) return *code;
+    if (options.dataDir.empty()) options.dataDir = PersistentStore::DefaultDataDir();
+    if (options.assetsDir.empty()) options.assetsDir = FindAssetsDir();
+    if (options.printSaves) return PrintSaves(options.dataDir);
+    Debug::SetVerbose(options.verbose);
+
+    std::unique_ptr<InputScript> script;
+    if (!options.inputScript.empty()) {
+        script = std::make_unique<InputScript>();
+        std::string error;
+        if (!script->Load(options.inputScript, error)) {
+            std::cerr << "megastomp: " << error << "\n";
+            return 2;
+        }
+    }
+
+    Random::InitState(options.seed);
+    StageLoader::SetAssetsRoot(options.assetsDir);
+    Resources::SetRoot(options.assetsDir);
+    PersistentStore::SetCurrent(PersistentStore::Open(options.dataDir));
+    AnalyticsClient::SetCurrent(std::make_unique<AnalyticsClient>(options.dataDir));
+    ConfigureSocialSdk();
+
+    int code = 0;
+    {
+        Engine engine;
+        try {
+            engine.LoadStage(options.stage);
+        } catch (const StageError& e) {
+            std::cerr << "megastomp: " << e.what() << "\n";
+            return 2;
+        }
+        HeadlessRunner runner(engine, options, std::move(script));
+        try {
+            code = runner.Run();
+        } catch (const StageError& e) {
+            std::cerr << "megastomp: " << e.what() << "\n";
+            code = 2;
+        }
+    }
+    AnalyticsClient::Current().SendBufferedEvents();
+    AnalyticsClient::SetCurrent(nullptr);
+    PersistentStore::SetCurrent(nullptr);
+    return code;
+}
