@@ -2,7 +2,7 @@
 """Generates the monster skin textures and the base monster material.
 
 Writes assets/Resources/Skins/<name>.png (128x128 RGBA) for every skin below and
-assets/Resources/BrontaursMaterial/BrontaurMaterial_Normal.json. Standard library only;
+assets/Resources/BrontaursMaterial/ (the base material and one per skin). Standard library only;
 every skin has its own fixed seed, so a re-run writes the same bytes.
 
 The store tints a skin's rings with the mean colour of the texture's bright pixels
@@ -362,16 +362,25 @@ def distance(a, b):
     return math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)))
 
 
-def write_material(assets):
-    folder = os.path.join(assets, "Resources", "BrontaursMaterial")
-    os.makedirs(folder, exist_ok=True)
-    path = os.path.join(folder, "BrontaurMaterial_Normal.json")
-    material = {"name": "BrontaurMaterial_Normal", "shader": "Opaque",
-                "color": [1, 1, 1, 1], "texture": "Skins/Brontaur_D.png"}
-    lines = [f'  "{key}": {json.dumps(value)}' for key, value in material.items()]
+def write_json(path, data):
+    lines = [f'  "{key}": {json.dumps(value)}' for key, value in data.items()]
     with open(path, "w", encoding="utf-8") as f:
         f.write("{\n" + ",\n".join(lines) + "\n}\n")
     print(f"wrote {path} ({os.path.getsize(path)} bytes)")
+
+
+def write_materials(assets):
+    """The base material the store copies for every skin, and one ready-made material per skin
+    for the rivals, who wear a skin without buying it."""
+    folder = os.path.join(assets, "Resources", "BrontaursMaterial")
+    os.makedirs(folder, exist_ok=True)
+    write_json(os.path.join(folder, "BrontaurMaterial_Normal.json"),
+               {"name": "BrontaurMaterial_Normal", "shaderKind": "Opaque",
+                "color": [1, 1, 1, 1], "mainTexture": "Skins/Brontaur_D"})
+    for skin in SKINS:
+        write_json(os.path.join(folder, skin["name"] + ".json"),
+                   {"name": skin["name"], "shaderKind": "Opaque", "color": [1, 1, 1, 1],
+                    "mainTexture": "Skins/" + skin["name"]})
 
 
 def main():
@@ -410,7 +419,7 @@ def main():
         print("  FAILED: two skins are too alike")
         ok = False
 
-    write_material(assets)
+    write_materials(assets)
     return 0 if ok else 1
 
 

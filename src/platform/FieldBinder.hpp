@@ -16,6 +16,7 @@
 namespace mega {
 
 struct TemplateData;
+class Material;
 
 // A template object (a prefab): copied at run time with Instantiate.
 struct Prefab {
@@ -68,6 +69,7 @@ public:
     void Read(const Cursor& c, Quaternion& v);  // Euler degrees [x, y, z]
     void Read(const Cursor& c, Color& v);       // [r, g, b] or [r, g, b, a]
     void Read(const Cursor& c, Prefab& v);      // "templates/File.json"
+    void Read(const Cursor& c, std::shared_ptr<Material>& v);  // "Folder/Name" under assets/Resources
 
     template <class E>
         requires std::is_enum_v<E>

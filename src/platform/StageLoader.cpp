@@ -1,5 +1,6 @@
 #include "platform/StageLoader.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "platform/ComponentRegistry.hpp"
+#include "platform/Resources.hpp"
 #include "platform/Transform.hpp"
 
 namespace mega {
@@ -187,6 +189,16 @@ void FieldBinder::Read(const Cursor& c, Prefab& v) {
     }
     Expect(builder_, c, J(c).is_string(), "a template path");
     v = builder_.LoadPrefabChecked(J(c).get<std::string>(), c.path);
+}
+
+void FieldBinder::Read(const Cursor& c, std::shared_ptr<Material>& v) {
+    if (J(c).is_null()) {
+        v = nullptr;
+        return;
+    }
+    Expect(builder_, c, J(c).is_string(), "a material path");
+    v = Resources::LoadMaterial(J(c).get<std::string>());
+    if (!v) builder_.Fail(c.path, "material \"" + J(c).get<std::string>() + "\": " + Resources::LastError());
 }
 
 bool FieldBinder::ReadEnum(const Cursor& c, int& value, const std::vector<std::string>& names) {
@@ -387,7 +399,12 @@ void StageBuilder::ResolveReferences() {
 void StageBuilder::ReadSettings(const Json& j, const std::string& path) {
     if (!j.is_object()) Fail(path, "expected an object, got " + TypeOf(j));
     SceneSettings& s = scene_.settings();
-    for (auto& [key, v] : j.items()) {
+    // Layer pairs name layers, so the layer list is read first whatever the key order.
+    std::vector<std::pair<std::string, const Json*>> keys;
+    for (auto& [key, v] : j.items()) keys.emplace_back(key, &v);
+    std::stable_partition(keys.begin(), keys.end(), [](const auto& k) { return k.first == "layers"; });
+    for (auto& [key, vp] : keys) {
+        const Json& v = *vp;
         std::string p = path + "/" + key;
         auto number = [&]() {
             if (!v.is_number()) Fail(p, "expected a number, got " + TypeOf(v));
@@ -400,6 +417,14 @@ void StageBuilder::ReadSettings(const Json& j, const std::string& path) {
             s.agentRadius = number();
         } else if (key == "agentHeight") {
             s.agentHeight = number();
+        } else if (key == "navWalkableLayers" || key == "navObstacleLayers") {
+            if (!v.is_array()) Fail(p, "expected an array of layer names");
+            std::vector<std::string> names;
+            for (auto& n : v) {
+                if (!n.is_string() || s.LayerIndex(n.get<std::string>()) < 0) Fail(p, "expected known layer names");
+                names.push_back(n.get<std::string>());
+            }
+            (key == "navWalkableLayers" ? s.navWalkableLayers : s.navObstacleLayers) = std::move(names);
         } else if (key == "nextStage") {
             if (!v.is_string()) Fail(p, "expected a string, got " + TypeOf(v));
             s.nextStage = v.get<std::string>();
@@ -464,6 +489,7 @@ void StageLoader::LoadStageText(Scene& scene, const std::string& text, const std
         throw;
     }
     scene.EndLoad();
+    scene.RunStageLoadedHooks();
     Scene::SetCurrent(previous ? previous : &scene);
 }
 
@@ -477,8 +503,10 @@ Prefab StageLoader::LoadPrefab(const std::string& relativePath) {
     data->root = Parse(ReadFile(full, "template file"), relativePath);
     // Check the whole template once, so a bad template fails the stage load, not the match.
     Scene scratch("template check");
-    StageBuilder builder(scratch, relativePath);
     Scene* previous = Scene::Current();
+    // Layer names in the template are the loading stage's.
+    if (previous) scratch.settings() = previous->settings();
+    StageBuilder builder(scratch, relativePath);
     Scene::SetCurrent(&scratch);
     scratch.BeginLoad();
     try {

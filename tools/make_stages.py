@@ -1,0 +1,526 @@
+#!/usr/bin/env python3
+"""Writes the two playable stages, assets/stages/"Level 1.json" and "Level 2.json".
+
+Each stage holds the match skeleton (level table, saved data, sound board, camera, panels,
+store, the player's monster, rivals, crowds, units, stage switcher, match controller) and a
+city generated from a seed: a road grid, blocks of buildings, props and trees.
+
+Run from anywhere: python3 tools/make_stages.py. Same script, same output.
+"""
+import json
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_skins import SKINS  # noqa: E402  (the skin names and their theme colours)
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+STAGES = os.path.join(ROOT, "assets", "stages")
+
+LAYERS = ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI",
+          "Building", "Monster", "Stickman", "Unit", "Prop", "Effect", "Wall"]
+
+# Layer pairs that never touch: crowds pass through each other, effects touch nothing but the
+# ground, walls only stop monsters and units.
+IGNORED_LAYER_PAIRS = [
+    ["Stickman", "Stickman"], ["Stickman", "Prop"], ["Stickman", "Unit"],
+    ["Effect", "Effect"], ["Effect", "Monster"], ["Effect", "Stickman"], ["Effect", "Unit"],
+    ["Effect", "Building"], ["Effect", "Prop"], ["Effect", "Wall"],
+    ["Wall", "Stickman"], ["Wall", "Prop"], ["Wall", "Building"], ["Wall", "Ground"],
+]
+
+# Experience needed to leave each level, and the level's stats. Fifteen levels: the escalation
+# schedule names levels 2 to 15.
+LEVEL_EXPERIENCE = [60, 120, 200, 320, 480, 700, 950, 1250, 1600, 2000, 2500, 3100, 3800, 4600, 5500]
+
+
+def level_table():
+    rows = []
+    for i, experience in enumerate(LEVEL_EXPERIENCE):
+        level = i + 1
+        rows.append({
+            "mainDamage": 25 + 15 * i,
+            "additionalDamage": 10 + 6 * i,
+            "speed": round(6.0 + 0.45 * i, 2),
+            "dashForce": round(8.0 + 0.8 * i, 2),
+            "experienceToNextLevel": experience,
+            "characterScale": round(1.0 + 0.25 * i, 2),
+        })
+        assert level == len(rows)
+    return rows
+
+
+def ref(object_id, component=None):
+    r = {"ref": object_id}
+    if component:
+        r["component"] = component
+    return r
+
+
+def obj(object_id, name, components=None, children=None, **extra):
+    o = {"id": object_id, "name": name}
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+# ---- sound ----------------------------------------------------------------------------------
+
+def sound(object_id, clip, loop=False, volume=1.0):
+    return obj(object_id, os.path.splitext(clip)[0],
+               [{"type": "AudioSource", "clip": "audio/" + clip, "loop": loop, "volume": volume}])
+
+
+def sound_board():
+    groups = {
+        "buildDestruction": ["building_collapse_1.wav", "building_collapse_2.wav", "building_collapse_3.wav"],
+        "buildKick": ["kick_1.wav", "kick_2.wav", "kick_3.wav"],
+        "eat": ["eat_1.wav", "eat_2.wav"],
+        "voices": ["roar_1.wav", "roar_2.wav", "roar_3.wav"],
+        "explosion": ["explosion_1.wav", "explosion_2.wav"],
+        "walk": ["step_1.wav", "step_2.wav", "step_3.wav", "step_4.wav"],
+    }
+    singles = {"background": ("music_loop.wav", True, 0.5), "buySkill": ("purchase.wav", False, 1.0),
+               "levelUp": ("level_up.wav", False, 1.0)}
+    manager = {"type": "AudioManager"}
+    children = []
+    for field, (clip, loop, volume) in singles.items():
+        children.append(sound("audio-" + field, clip, loop, volume))
+        manager[field] = ref("audio-" + field)
+    for field, clips in groups.items():
+        manager[field] = []
+        for n, clip in enumerate(clips):
+            sid = "audio-%s-%d" % (field, n)
+            children.append(sound(sid, clip, volume=0.8))
+            manager[field].append(ref(sid))
+    return obj("audio", "AudioManager", [manager], children)
+
+
+# ---- user interface -------------------------------------------------------------------------
+# Rect transforms use the portrait reference canvas (1080 x 1920); anchors keep controls at their
+# edge of the window whatever its shape.
+
+WHITE = [1, 1, 1, 1]
+DARK = [0.08, 0.09, 0.12, 0.82]
+ORANGE = [1.0, 0.55, 0.1, 1]
+GREEN = [0.2, 0.75, 0.3, 1]
+BLUE = [0.22, 0.5, 0.95, 1]
+
+
+def rect(anchor, pos, size, pivot=None):
+    r = {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor,
+         "anchoredPosition": pos, "sizeDelta": size}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+
+
+def text(object_id, name, value, anchor, pos, size, font=48, color=WHITE, align="Center"):
+    return obj(object_id, name, [rect(anchor, pos, size),
+                                 {"type": "Text", "text": value, "fontSize": font, "color": color,
+                                  "alignment": align}])
+
+
+def image(object_id, name, anchor, pos, size, color, children=None, extra=None):
+    img = {"type": "Image", "color": color}
+    img.update(extra or {})
+    return obj(object_id, name, [rect(anchor, pos, size), img], children)
+
+
+def button(object_id, name, label, anchor, pos, size, color, font=56, pulse=False):
+    components = [rect(anchor, pos, size), {"type": "Image", "color": color}, {"type": "Button"}]
+    if pulse:
+        components.append({"type": "UIPulsar", "pulsarObject": ref(object_id, "RectTransform"),
+                           "normalScale": [1, 1, 1], "targetScale": [1.08, 1.08, 1], "duration": 0.6})
+    return obj(object_id, name, components,
+               [text(object_id + "-label", "Label", label, [0.5, 0.5], [0, 0], size, font)])
+
+
+def panel(object_id, component, children):
+    component = dict(component)
+    component["canvas"] = ref(object_id)
+    return obj(object_id, component["type"], [{"type": "Canvas"}, stretch(), component], children)
+
+
+def start_menu():
+    p = "ui-start"
+    upgrades = []
+    fields = {"type": "StartGameMenu", "btn_Play": ref(p + "-play"), "btn_Skins": ref(p + "-skins"),
+              "inp_Name": ref(p + "-name"), "txt_Money": ref(p + "-money")}
+    for n, (key, title) in enumerate([("Power", "POWER"), ("Speed", "SPEED"), ("Growth", "GROWTH")]):
+        bid = "%s-buy%s" % (p, key.lower())
+        x = (n - 1) * 330
+        upgrades.append(obj(bid, "btn_Buy" + key, [rect([0.5, 0], [x, 560], [300, 300]),
+                                                     {"type": "Image", "color": DARK}, {"type": "Button"}], [
+            text(bid + "-title", "Title", title, [0.5, 1], [0, -40], [300, 60], 44, ORANGE),
+            text(bid + "-value", "txt_%sMultiplicationValue" % key, "x1.00", [0.5, 0.5], [0, 10], [300, 80], 60),
+            text(bid + "-price", "txt_%sPrice" % key, "$ 100", [0.5, 0], [0, 45], [300, 60], 44, [1, 0.9, 0.3, 1]),
+        ]))
+        fields["btn_Buy" + key] = ref(bid)
+        fields["txt_%sMultiplicationValue" % key] = ref(bid + "-value")
+        fields["txt_%sPrice" % key] = ref(bid + "-price")
+    children = [
+        text(p + "-title", "Title", "MEGASTOMP", [0.5, 1], [0, -220], [1000, 160], 120, ORANGE),
+        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -60], [420, 80], 56, [1, 0.9, 0.3, 1], "Right"),
+        obj(p + "-name", "inp_Name", [rect([0.5, 1], [0, -420], [700, 110]),
+                                      {"type": "Image", "color": [1, 1, 1, 0.92]},
+                                      {"type": "InputField", "characterLimit": 20, "placeholder": "Your name"}]),
+        button(p + "-skins", "btn_Skins", "SKINS", [0, 0], [190, 960], [300, 120], BLUE, 48),
+        button(p + "-play", "btn_Play", "PLAY", [0.5, 0], [0, 220], [620, 200], GREEN, 96, pulse=True),
+    ] + upgrades
+    return panel(p, fields, children)
+
+
+def game_menu():
+    p = "ui-game"
+    fields = {"type": "GameMenu", "grp_Input": ref(p + "-input"), "txt_TimerValue": ref(p + "-timer"),
+              "txt_ExperienceValue": ref(p + "-experience"), "img_ExperienceProgress": ref(p + "-progress")}
+    children = [
+        image(p + "-timerback", "TimerBack", [0.5, 1], [0, -90], [300, 110], DARK, [
+            text(p + "-timer", "txt_TimerValue", "01:00", [0.5, 0.5], [0, 0], [300, 110], 72)]),
+        image(p + "-bar", "ExperienceBar", [0.5, 1], [0, -200], [760, 50], DARK, [
+            image(p + "-progress", "img_ExperienceProgress", [0.5, 0.5], [0, 0], [750, 40], ORANGE,
+                  extra={"fillMethod": "Horizontal", "fillAmount": 0}),
+            text(p + "-experience", "txt_ExperienceValue", "0 / 60", [0.5, 0.5], [0, 0], [760, 50], 36)]),
+        obj(p + "-input", "grp_Input", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.45],
+                                         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}]),
+    ]
+    return panel(p, fields, children)
+
+
+def result_menu():
+    p = "ui-results"
+    board = {"type": "LeaderBoard"}
+    rows = []
+    for n, key in enumerate(["leader1st", "leader2nd", "leader3rd", "leader4th", "leader5th", "leader6th"]):
+        rid = "%s-row%d" % (p, n + 1)
+        y = -n * 120
+        rows.append(obj(rid, "LeaderBoardRow", [rect([0.5, 1], [0, y - 60], [900, 105]), {
+            "type": "LeaderBoardRow", "txt_playerName": ref(rid + "-name"), "txt_experience": ref(rid + "-exp"),
+            "leftBackground": ref(rid + "-left"), "rightBackground": ref(rid + "-right")}], [
+            image(rid + "-left", "LeftBackground", [0, 0.5], [300, 0], [590, 100], DARK),
+            image(rid + "-right", "RightBackground", [1, 0.5], [-150, 0], [295, 100], DARK),
+            text(rid + "-name", "txt_playerName", "", [0, 0.5], [300, 0], [560, 100], 48, WHITE, "Left"),
+            text(rid + "-exp", "txt_experience", "", [1, 0.5], [-150, 0], [280, 100], 48),
+        ]))
+        board[key] = ref(rid)
+    fields = {"type": "GameResultMenu", "leaderBoard": ref(p + "-board"), "txt_Reward": ref(p + "-reward"),
+              "txt_TotalMoney": ref(p + "-total"), "btn_Next": ref(p + "-next"),
+              "img_Win": ref(p + "-win"), "img_Lose": ref(p + "-lose")}
+    children = [
+        image(p + "-win", "img_Win", [0.5, 1], [0, -220], [700, 200], [1.0, 0.8, 0.15, 1], [
+            text(p + "-win-text", "Label", "YOU WIN!", [0.5, 0.5], [0, 0], [700, 200], 110)]),
+        image(p + "-lose", "img_Lose", [0.5, 1], [0, -220], [700, 200], [0.55, 0.2, 0.25, 1], [
+            text(p + "-lose-text", "Label", "DEFEATED", [0.5, 0.5], [0, 0], [700, 200], 110)]),
+        obj(p + "-board", "LeaderBoard", [rect([0.5, 1], [0, -400], [900, 720]), board], rows),
+        text(p + "-reward-title", "RewardTitle", "REWARD", [0.5, 0], [-220, 640], [400, 70], 44, ORANGE),
+        text(p + "-reward", "txt_Reward", "0", [0.5, 0], [-220, 560], [400, 90], 72),
+        text(p + "-total-title", "TotalTitle", "TOTAL", [0.5, 0], [220, 640], [400, 70], 44, ORANGE),
+        text(p + "-total", "txt_TotalMoney", "0", [0.5, 0], [220, 560], [400, 90], 72),
+        button(p + "-next", "btn_Next", "NEXT", [0.5, 0], [0, 260], [560, 180], GREEN, 88, pulse=True),
+    ]
+    return panel(p, fields, children)
+
+
+def skin_store():
+    p = "ui-skins"
+    fields = {"type": "SkinStore", "btn_Left": ref(p + "-left"), "btn_Right": ref(p + "-right"),
+              "btn_Use": ref(p + "-use"), "btn_Buy": ref(p + "-buy"), "txt_Money": ref(p + "-money"),
+              "txt_Cost": ref(p + "-cost"), "btn_Back": ref(p + "-back"),
+              "brontaurMeshRenderer": ref("stand-monster"), "standWithBrontaur": ref("stand")}
+    children = [
+        text(p + "-title", "Title", "SKINS", [0.5, 1], [0, -160], [800, 140], 100, ORANGE),
+        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -60], [420, 80], 56, [1, 0.9, 0.3, 1], "Right"),
+        button(p + "-left", "btn_Left", "<", [0, 0.5], [110, 0], [160, 220], DARK, 110),
+        button(p + "-right", "btn_Right", ">", [1, 0.5], [-110, 0], [160, 220], DARK, 110),
+        button(p + "-buy", "btn_Buy", "BUY", [0.5, 0], [0, 430], [520, 150], ORANGE, 72),
+        text(p + "-cost", "txt_Cost", "$ 0", [0.5, 0], [0, 560], [520, 80], 56, [1, 0.9, 0.3, 1]),
+        button(p + "-use", "btn_Use", "USE", [0.5, 0], [0, 430], [520, 150], GREEN, 72),
+        button(p + "-back", "btn_Back", "BACK", [0.5, 0], [0, 220], [420, 130], BLUE, 60),
+    ]
+    return panel(p, fields, children)
+
+
+def user_interface():
+    return obj("ui", "UI", [{"type": "UIController", "gameMenu": ref("ui-game"), "startGameMenu": ref("ui-start"),
+                             "gameResultMenu": ref("ui-results"), "skinStore": ref("ui-skins")}],
+               [start_menu(), game_menu(), result_menu(), skin_store()])
+
+
+# ---- city -----------------------------------------------------------------------------------
+
+TILE = 6.0  # road tiles are 6 x 6
+
+
+def static_box(object_id, name, layer, position, size, model=None, model_size=None, rotation=None,
+               color=None, center=None):
+    components = [{"type": "BoxCollider", "size": size, "center": center or [0, size[1] / 2, 0]}]
+    if model:
+        renderer = {"type": "MeshRenderer", "mesh": model}
+        if model_size:
+            renderer["size"] = model_size
+        if color:
+            renderer["color"] = color
+        components.insert(0, renderer)
+    o = obj(object_id, name, components, layer=layer, position=position)
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+
+BUILDINGS = {  # model: footprint and height of its collider at size 1
+    "Building1": (3.5, 3.2),
+    "Building2": (4.5, 7.6),
+    "Building3": (4.0, 5.0),
+}
+
+
+class City:
+    def __init__(self, seed, blocks, block_tiles, park_chance):
+        self.rng = random.Random(seed)
+        self.blocks = blocks            # blocks along each axis
+        self.block_tiles = block_tiles  # building lots along each side of a block
+        self.park_chance = park_chance
+        self.pitch = (block_tiles + 1) * TILE
+        self.half = blocks * self.pitch / 2.0
+        self.objects = []
+        self.building_count = 0
+
+    def road_lines(self):
+        return [-self.half + i * self.pitch + TILE / 2 for i in range(self.blocks + 1)]
+
+    def build(self):
+        size = self.half * 2 + TILE
+        self.objects.append(obj("ground", "Ground", [
+            {"type": "MeshRenderer", "mesh": "Ground", "size": [size + 40, 1, size + 40], "castShadows": False},
+            {"type": "BoxCollider", "size": [size + 40, 1, size + 40], "center": [0, -0.5, 0]}],
+            layer="Ground", position=[0, 0, 0]))
+        self.roads()
+        for bx in range(self.blocks):
+            for bz in range(self.blocks):
+                self.block(bx, bz)
+        self.walls(size)
+        return self.objects
+
+    def roads(self):
+        lines = self.road_lines()
+        tiles = []
+        n = 0
+        for x in lines:
+            for z in [lines[0] + k * TILE for k in range(int(round((lines[-1] - lines[0]) / TILE)) + 1)]:
+                cross = any(abs(z - l) < 0.01 for l in lines)
+                tiles.append(obj("road-%d" % n, "Crossroad" if cross else "Road",
+                                 [{"type": "MeshRenderer", "mesh": "Crossroad" if cross else "Road",
+                                   "castShadows": False}], position=[x, 0, z]))
+                n += 1
+        for z in lines:
+            for x in [lines[0] + k * TILE for k in range(int(round((lines[-1] - lines[0]) / TILE)) + 1)]:
+                if any(abs(x - l) < 0.01 for l in lines):
+                    continue
+                tiles.append(obj("road-%d" % n, "Road", [{"type": "MeshRenderer", "mesh": "Road",
+                                                          "castShadows": False}],
+                                 position=[x, 0, z], rotation=[0, 90, 0]))
+                n += 1
+        self.objects.append(obj("roads", "Roads", children=tiles))
+
+    def block(self, bx, bz):
+        lines = self.road_lines()
+        x0, z0 = lines[bx] + TILE, lines[bz] + TILE
+        park = self.rng.random() < self.park_chance
+        children = []
+        for i in range(self.block_tiles):
+            for j in range(self.block_tiles):
+                x = x0 + i * TILE
+                z = z0 + j * TILE
+                edge = i in (0, self.block_tiles - 1) or j in (0, self.block_tiles - 1)
+                if park or (not edge and self.rng.random() < 0.5):
+                    children += self.greenery(x, z, "b%d-%d-%d-%d" % (bx, bz, i, j))
+                    continue
+                children.append(self.building(x, z, i, j))
+        self.objects.append(obj("block-%d-%d" % (bx, bz), "Block", children=children))
+
+    def building(self, x, z, i, j):
+        model = self.rng.choice(list(BUILDINGS))
+        width, height = BUILDINGS[model]
+        scale = round(self.rng.uniform(0.9, 1.25), 2)
+        # Face the nearest road.
+        yaw = 0
+        if i == 0:
+            yaw = 270
+        elif i == self.block_tiles - 1:
+            yaw = 90
+        elif j == 0:
+            yaw = 180
+        bid = "building-%d" % self.building_count
+        self.building_count += 1
+        s = [width * scale, height * scale, width * scale]
+        o = static_box(bid, model, "Building", [round(x, 2), 0, round(z, 2)], [round(v, 3) for v in s],
+                       model=model, model_size=[scale, scale, scale], rotation=[0, yaw, 0])
+        o["components"][0]["material"] = "Buildings/Building_Default"
+        o["components"].append({"type": "Building"})
+        return o
+
+    def greenery(self, x, z, key):
+        out = []
+        for n in range(self.rng.randint(1, 3)):
+            model = self.rng.choice(["Tree", "PineTree", "Bush", "Rock", "Bench", "Lamp", "TrashBin"])
+            px = round(x + self.rng.uniform(-2, 2), 2)
+            pz = round(z + self.rng.uniform(-2, 2), 2)
+            out.append(obj("prop-%s-%d" % (key, n), model,
+                           [{"type": "MeshRenderer", "mesh": model},
+                            {"type": "BoxCollider", "size": [0.8, 2, 0.8], "center": [0, 1, 0], "isTrigger": False}],
+                           layer="Prop", position=[px, 0, pz], rotation=[0, self.rng.randint(0, 359), 0]))
+        return out
+
+    def walls(self, size):
+        # Invisible edges keep everyone inside the city.
+        h, t = 30.0, 2.0
+        e = size / 2 + t / 2
+        walls = []
+        for n, (pos, dims) in enumerate([([e, 0, 0], [t, h, size + 2 * t]), ([-e, 0, 0], [t, h, size + 2 * t]),
+                                         ([0, 0, e], [size + 2 * t, h, t]), ([0, 0, -e], [size + 2 * t, h, t])]):
+            walls.append(static_box("wall-%d" % n, "Wall", "Wall", pos, dims))
+        self.objects.append(obj("walls", "Walls", children=walls))
+
+
+# ---- effects ----------------------------------------------------------------------------------
+# Every effect exists from stage load on, parked under the city; the pool moves and replays them.
+
+EFFECT_POOLS = [  # pool field, template, instances
+    ("explosionEffects", "Explosion", 6), ("buildingDestructionEffects", "BuildingDestruction", 6),
+    ("carDestructionEffects", "CarDestruction", 4), ("fenceDestructionEffects", "FenceDestruction", 4),
+    ("treeDestructionEffects", "TreeDestruction", 4), ("stickmanDestructionEffects", "StickmanDestruction", 8),
+    ("waterEffects", "Water", 3), ("electricEffects", "Electric", 3), ("levelUpEffects", "LevelUp", 3),
+    ("emojiEffects", "Emoji", 6), ("clawEffects", "Claw", 3), ("rocketFireEffects", "RocketFire", 4),
+    ("countShowers", "CountShower", 12), ("hpShowers", "HpShower", 6), ("textShowers", "TextShower", 3),
+    ("kickEffect", "Kick", 6), ("simpleRocksShowers", "Rock", 12), ("fireEffects", "Fire", 6),
+]
+PARKED = [0, -50, 0]
+
+
+def effects_pool():
+    pool = {"type": "EffectsPull"}
+    children = []
+    for field, template, count in EFFECT_POOLS:
+        pool[field] = []
+        for n in range(count):
+            eid = "fx-%s-%d" % (template.lower(), n)
+            children.append({"id": eid, "template": "templates/effects/%s.json" % template, "position": PARKED})
+            pool[field].append(ref(eid, "Transform") if field == "simpleRocksShowers" else ref(eid))
+    children.append(obj("fx-fragments", "FragmentBurst", [
+        {"type": "CustomParticleSystem", "countParticles": 10, "particleTemplate": "templates/effects/Fragment.json"}]))
+    pool["commonDestructionEffects"] = ref("fx-fragments")
+    return obj("effects", "EffectsPull", [pool], children)
+
+
+# ---- the match skeleton ---------------------------------------------------------------------
+
+BOT_NAMES = ["Rex", "Goro", "Kaiju", "Fang", "Brutus", "Titan", "Mauler", "Zilla", "Crusher", "Vex"]
+
+
+def bot_skins():
+    # Rivals wear every skin but the player's default, in the skin's theme colour.
+    return [{"Name": s["name"], "Material": "BrontaursMaterial/" + s["name"],
+             "Color": [round(c, 3) for c in s["theme"]] + [1], "Cost": 500, "IsOpened": True}
+            for s in SKINS if s["name"] != "Brontaur_D"]
+
+
+def match_objects(city, next_stage_enum, player_start, rival_points):
+    return [
+        obj("levels", "LevelsDataStorage", [{"type": "LevelsDataStorage", "levelDatas": level_table()}]),
+        obj("saves", "LoaderSaver", [{"type": "LoaderSaver", "isClearOnAwake": False}]),
+        sound_board(),
+        effects_pool(),
+        obj("camera", "Main Camera", [
+            {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400,
+             "backgroundColor": [0.62, 0.8, 0.95, 1]},
+            {"type": "CameraRig", "follow": ref("player", "Transform"), "lookAt": ref("player", "Transform"),
+             "followOffset": [0, 14, -11], "damping": 0.15}],
+            position=[player_start[0], 14, player_start[2] - 11], rotation=[50, 0, 0]),
+        user_interface(),
+        obj("seeThrough", "LookTroughBuildings", [{
+            "type": "LookTroughBuildings", "_transparentMat": "Buildings/Building_Transparent",
+            "_defaultMat": "Buildings/Building_Default", "playerTransform": ref("player", "Transform"),
+            "_mainCamera": ref("camera")}]),
+        obj("store", "StoreManager", [{
+            "type": "StoreManager",
+            "power": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.2},
+            "growth": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.2},
+            "speed": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.1},
+            "skinCost": 500, "baseMaterial": "BrontaurMaterial_Normal",
+            "loaderSaver": ref("saves"), "uiController": ref("ui"), "audioManager": ref("audio")}]),
+        obj("stand", "SkinStand", [{"type": "MeshRenderer", "mesh": "Stand"}], [
+            obj("stand-monster", "StandMonster", [{"type": "MeshRenderer", "mesh": "Monster",
+                                                   "material": "BrontaursMaterial/BrontaurMaterial_Normal"}],
+                position=[0, 0.42, 0], rotation=[0, 180, 0])],
+            active=False, position=[player_start[0], 0, player_start[2] + 4]),
+        # The monster template's stage links: the stage's level table and sound board.
+        {"id": "player", "template": "templates/PlayerMonster.json", "position": player_start,
+         "components": [{"type": "Growth", "levelsDataStorage": ref("levels")},
+                        {"type": "Character", "audioManager": ref("audio")}]},
+        obj("playerSpawn", "PlayerSpawner", [{"type": "PlayerSpawner", "player": ref("player", "Transform"),
+                                              "spawnPoints": [ref("playerSpawn-a", "Transform")]}],
+            [obj("playerSpawn-a", "PlayerSpawnPoint", position=player_start)]),
+        obj("bots", "BotGenerator", [{
+            "type": "BotGenerator", "botTemplate": "templates/Rival.json", "botNames": BOT_NAMES,
+            "botSkins": bot_skins(),
+            "mainCamera": ref("camera"), "audioManager": ref("audio"), "player": ref("player", "Character")}],
+            [obj("botSpawn-%d" % n, "BotSpawnPoint", [{"type": "BotSpawnPoint"}], position=p)
+             for n, p in enumerate(rival_points)]),
+        obj("crowds", "StickmansGenerator", [{"type": "StickmansGenerator"}]),
+        obj("units", "NPCGenerator", [{"type": "NPCGenerator"}]),
+        obj("switcher", "LevelSwitcher", [{"type": "LevelSwitcher", "nextLevel": next_stage_enum}]),
+        obj("game", "GameManager", [{
+            "type": "GameManager", "uiController": ref("ui"), "gameTimeForSecond": 60,
+            "character": ref("player", "Character"), "botGenerator": ref("bots"), "loaderSaver": ref("saves"),
+            "stickmansGenerator": ref("crowds"), "npcGenerator": ref("units"), "addStickmansForLevel": 10,
+            "levelSwitcher": ref("switcher"), "storeManager": ref("store"), "audioManager": ref("audio")}]),
+    ]
+
+
+def stage(name, next_stage, next_stage_enum, city):
+    objects = city.build()
+    lines = city.road_lines()
+    mid = lines[len(lines) // 2]
+    player_start = [mid, 0, mid]
+    rival_points = [[lines[0], 0, lines[0]], [lines[-1], 0, lines[0]], [lines[0], 0, lines[-1]],
+                    [lines[-1], 0, lines[-1]], [lines[1], 0, lines[-2]]]
+    return {
+        "settings": {"fixedDeltaTime": 0.02, "layers": LAYERS, "ignoredLayerPairs": IGNORED_LAYER_PAIRS,
+                     "nextStage": next_stage, "agentRadius": 0.6, "agentHeight": 2.0},
+        "objects": match_objects(city, next_stage_enum, player_start, rival_points) + objects,
+    }
+
+
+def write(name, data):
+    os.makedirs(STAGES, exist_ok=True)
+    path = os.path.join(STAGES, name + ".json")
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+    print("wrote %s (%d buildings)" % (os.path.relpath(path, ROOT), sum(
+        1 for o in walk(data["objects"]) if o.get("id", "").startswith("building-"))))
+
+
+def walk(objects):
+    for o in objects:
+        yield o
+        yield from walk(o.get("children", []))
+
+
+def main():
+    write("Level 1", stage("Level 1", "Level 2", "Level2", City(seed=1, blocks=4, block_tiles=3, park_chance=0.12)))
+    write("Level 2", stage("Level 2", "Level 1", "Level1", City(seed=2, blocks=5, block_tiles=3, park_chance=0.2)))
+
+
+if __name__ == "__main__":
+    main()
