@@ -1,0 +1,47 @@
+#include "effects/CountShower.hpp"
+
+#include "platform/ComponentRegistry.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Scene.hpp"
+#include "platform/Transform.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/TransformTweens.hpp"
+#include "platform/Tween.hpp"
+#include "platform/UITweens.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(CountShower);
+
+void CountShower::Float(Transform& transform, Text& text, Canvas& canvas, Vector3 position, float duration,
+                        const std::string& value, float startScale, float endScale) {
+    text.color = Color(1, 1, 1, 1);
+    text.text = value;
+    transform.SetLocalScale(Vector3::one() * startScale);
+    transform.SetPosition(position);
+    DOColor(text, Color(1, 1, 1, 0), duration).SetEase(Ease::InExpo);
+    DOLocalMoveY(transform, transform.position().y + 3, duration).SetEase(Ease::OutExpo);
+    // Hiding through a reference: the indicator may be gone when the tween ends.
+    Ref<Canvas> hide(&canvas);
+    DOScale(transform, endScale, duration).OnComplete([hide] {
+        if (hide) hide->SetEnabled(false);
+    });
+}
+
+void CountShower::Show(Vector3 position, float duration, int value, float startScale, float endScale) {
+    currentCanvas->SetEnabled(true);
+    Float(transform(), *txt_Value, *currentCanvas, position, duration, "+" + std::to_string(value), startScale,
+          endScale);
+}
+
+void CountShower::OnDestroy() {
+    DOKill(transform());
+    if (!txt_Value.IsNull()) DOKill(*txt_Value);
+}
+
+void CountShower::Reflect(FieldBinder& f) {
+    f("txt_Value", txt_Value);
+    f("currentCanvas", currentCanvas);
+}
+
+}  // namespace mega

@@ -1,0 +1,26 @@
+#pragma once
+// A health bar that pops up over a hit building or vehicle: the red part shrinks from the health
+// before the hit to the health after it while the bar grows and fades.
+#include "platform/Canvas.hpp"
+#include "platform/Component.hpp"
+#include "platform/Image.hpp"
+#include "platform/Math.hpp"
+#include "platform/Ref.hpp"
+
+namespace mega {
+
+class HpShower : public Component {
+public:
+    Ref<Image> img_Background;
+    Ref<Image> img_ValueRed;
+    Ref<Image> img_ValueGreen;
+    Ref<Canvas> currentCanvas;
+
+    void Show(Vector3 position, float duration, float value, float lastValue, float maxValue, float startScale,
+              float endScale);
+
+    void OnDestroy() override;
+    void Reflect(FieldBinder& f) override;
+};
+
+}  // namespace mega

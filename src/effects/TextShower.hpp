@@ -1,0 +1,24 @@
+#pragma once
+// A floating word such as "Level Up!": the same rise, growth and fade as the money numbers.
+#include <string>
+
+#include "platform/Canvas.hpp"
+#include "platform/Component.hpp"
+#include "platform/Math.hpp"
+#include "platform/Ref.hpp"
+#include "platform/Text.hpp"
+
+namespace mega {
+
+class TextShower : public Component {
+public:
+    Ref<Text> txt_Value;
+    Ref<Canvas> currentCanvas;
+
+    void Show(Vector3 position, float duration, const std::string& value, float startScale, float endScale);
+
+    void OnDestroy() override;
+    void Reflect(FieldBinder& f) override;
+};
+
+}  // namespace mega
