@@ -1,0 +1,124 @@
+// Whole matches through the real binary on the real stages: saved money, results and the
+// analytics queue, as a player's device would hold them after playing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("megastomp-e2e-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the game headless; returns its exit code. The report lands in report.json.
+    int Run(const std::string& script, const std::string& extra = "") {
+        std::ofstream(dir_ / "input.txt") << script;
+        std::string command = std::string("\"") + MEGASTOMP_BINARY + "\" --headless --assets \"" +
+                              MEGASTOMP_ASSETS_DIR + "\" --data-dir \"" + (dir_ / "data").string() +
+                              "\" --input \"" + (dir_ / "input.txt").string() + "\" --report \"" +
+                              (dir_ / "report.json").string() + "\" " + extra + " > \"" +
+                              (dir_ / "out.txt").string() + "\" 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    json Report() const { return json::parse(std::ifstream(dir_ / "report.json")); }
+    std::string Output() const { return Slurp(dir_ / "out.txt"); }
+    json Saves() const {
+        std::string command = std::string("\"") + MEGASTOMP_BINARY + "\" --print-saves --data-dir \"" +
+                              (dir_ / "data").string() + "\" > \"" + (dir_ / "saves.json").string() + "\"";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return json::parse(std::ifstream(dir_ / "saves.json"));
+    }
+    std::vector<json> Analytics() const {
+        std::vector<json> events;
+        std::istringstream lines(Slurp(dir_ / "data" / "analytics.jsonl"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) events.push_back(json::parse(line));
+        return events;
+    }
+
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_;
+};
+
+// Press Play, let the 60 s clock run out, stop on the results screen.
+constexpr const char* kOneMatch = "at 1 click btn_Play\nat 66 quit\n";
+
+TEST_F(EndToEnd, BothStagesPlayATimedMatchAndPayTheReward) {
+    for (const char* stage : {"Level 1", "Level 2"}) {
+        SCOPED_TRACE(stage);
+        fs::remove_all(dir_ / "data");
+        ASSERT_EQ(Run(kOneMatch, std::string("--stage \"") + stage + "\""), 0) << Output();
+        json report = Report();
+        ASSERT_EQ(report["matches"].size(), 1u) << report.dump(1);
+        const json& match = report["matches"][0];
+        EXPECT_EQ(match["stage"], stage);
+        EXPECT_EQ(match["endReason"], "timer");
+        ASSERT_EQ(match["results"].size(), 6u);
+        int players = 0;
+        for (size_t i = 0; i < 6; ++i) {
+            players += match["results"][i]["IsPlayer"].get<bool>() ? 1 : 0;
+            if (i) {
+                EXPECT_GE(match["results"][i - 1]["Experience"], match["results"][i]["Experience"]);
+            }
+        }
+        EXPECT_EQ(players, 1);
+        EXPECT_EQ(match["totalMoney"], match["reward"]);
+        EXPECT_EQ(Saves()["TotalMoney"], match["reward"]);
+    }
+}
+
+TEST_F(EndToEnd, SecondMatchAddsToTheSavedMoneyAndQueuesLevelEvents) {
+    ASSERT_EQ(Run(kOneMatch), 0) << Output();
+    int first = Report()["matches"][0]["reward"];
+    ASSERT_EQ(Run(kOneMatch), 0) << Output();
+    json second = Report()["matches"][0];
+    EXPECT_EQ(second["totalMoney"].get<int>(), first + second["reward"].get<int>());
+    EXPECT_EQ(Saves()["TotalMoney"], second["totalMoney"]);
+
+    std::vector<std::string> names;
+    for (const json& e : Analytics()) names.push_back(e.value("event", ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"level_start", "level_finish", "level_start", "level_finish"}));
+}
+
+TEST_F(EndToEnd, TypedNameIsSavedAndShownInTheResults) {
+    ASSERT_EQ(Run("at 0.5 clear inp_Name\nat 0.6 type inp_Name Zoë\nat 1 click btn_Play\nat 66 quit\n"), 0)
+        << Output();
+    EXPECT_EQ(Saves()["LastName"], "Zoë");
+    bool found = false;
+    json report = Report();
+    for (const json& row : report["matches"][0]["results"]) {
+        if (row["IsPlayer"].get<bool>()) found = row["Name"] == "Zoë";
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(EndToEnd, BadStageOrScriptFailsWithAClearMessage) {
+    EXPECT_EQ(Run(kOneMatch, "--stage \"No Such Stage\""), 2);
+    EXPECT_NE(Output().find("No Such Stage"), std::string::npos) << Output();
+    EXPECT_EQ(Run("at 1 fly away\n"), 2);
+    EXPECT_NE(Output().find("input.txt:1: unknown command 'fly'"), std::string::npos) << Output();
+}
+
+}  // namespace
