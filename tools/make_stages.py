@@ -9,11 +9,12 @@ Run from anywhere: python3 tools/make_stages.py. Same script, same output.
 """
 import json
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_skins import SKINS  # noqa: E402  (the skin names and their theme colours)
+from city import City  # noqa: E402
+from stage_json import obj, ref  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 STAGES = os.path.join(ROOT, "assets", "stages")
@@ -49,23 +50,6 @@ def level_table():
         })
         assert level == len(rows)
     return rows
-
-
-def ref(object_id, component=None):
-    r = {"ref": object_id}
-    if component:
-        r["component"] = component
-    return r
-
-
-def obj(object_id, name, components=None, children=None, **extra):
-    o = {"id": object_id, "name": name}
-    o.update(extra)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 # ---- sound ----------------------------------------------------------------------------------
@@ -145,10 +129,11 @@ def button(object_id, name, label, anchor, pos, size, color, font=56, pulse=Fals
                [text(object_id + "-label", "Label", label, [0.5, 0.5], [0, 0], size, font)])
 
 
-def panel(object_id, component, children):
+def panel(object_id, component, children, shown=False):
+    # Only the start menu is up when a stage loads.
     component = dict(component)
     component["canvas"] = ref(object_id)
-    return obj(object_id, component["type"], [{"type": "Canvas"}, stretch(), component], children)
+    return obj(object_id, component["type"], [{"type": "Canvas", "enabled": shown}, stretch(), component], children)
 
 
 def start_menu():
@@ -177,7 +162,7 @@ def start_menu():
         button(p + "-skins", "btn_Skins", "SKINS", [0, 0], [190, 960], [300, 120], BLUE, 48),
         button(p + "-play", "btn_Play", "PLAY", [0.5, 0], [0, 220], [620, 200], GREEN, 96, pulse=True),
     ] + upgrades
-    return panel(p, fields, children)
+    return panel(p, fields, children, shown=True)
 
 
 def game_menu():
@@ -256,142 +241,6 @@ def user_interface():
                [start_menu(), game_menu(), result_menu(), skin_store()])
 
 
-# ---- city -----------------------------------------------------------------------------------
-
-TILE = 6.0  # road tiles are 6 x 6
-
-
-def static_box(object_id, name, layer, position, size, model=None, model_size=None, rotation=None,
-               color=None, center=None):
-    components = [{"type": "BoxCollider", "size": size, "center": center or [0, size[1] / 2, 0]}]
-    if model:
-        renderer = {"type": "MeshRenderer", "mesh": model}
-        if model_size:
-            renderer["size"] = model_size
-        if color:
-            renderer["color"] = color
-        components.insert(0, renderer)
-    o = obj(object_id, name, components, layer=layer, position=position)
-    if rotation:
-        o["rotation"] = rotation
-    return o
-
-
-BUILDINGS = {  # model: footprint and height of its collider at size 1
-    "Building1": (3.5, 3.2),
-    "Building2": (4.5, 7.6),
-    "Building3": (4.0, 5.0),
-}
-
-
-class City:
-    def __init__(self, seed, blocks, block_tiles, park_chance):
-        self.rng = random.Random(seed)
-        self.blocks = blocks            # blocks along each axis
-        self.block_tiles = block_tiles  # building lots along each side of a block
-        self.park_chance = park_chance
-        self.pitch = (block_tiles + 1) * TILE
-        self.half = blocks * self.pitch / 2.0
-        self.objects = []
-        self.building_count = 0
-
-    def road_lines(self):
-        return [-self.half + i * self.pitch + TILE / 2 for i in range(self.blocks + 1)]
-
-    def build(self):
-        size = self.half * 2 + TILE
-        self.objects.append(obj("ground", "Ground", [
-            {"type": "MeshRenderer", "mesh": "Ground", "size": [size + 40, 1, size + 40], "castShadows": False},
-            {"type": "BoxCollider", "size": [size + 40, 1, size + 40], "center": [0, -0.5, 0]}],
-            layer="Ground", position=[0, 0, 0]))
-        self.roads()
-        for bx in range(self.blocks):
-            for bz in range(self.blocks):
-                self.block(bx, bz)
-        self.walls(size)
-        return self.objects
-
-    def roads(self):
-        lines = self.road_lines()
-        tiles = []
-        n = 0
-        for x in lines:
-            for z in [lines[0] + k * TILE for k in range(int(round((lines[-1] - lines[0]) / TILE)) + 1)]:
-                cross = any(abs(z - l) < 0.01 for l in lines)
-                tiles.append(obj("road-%d" % n, "Crossroad" if cross else "Road",
-                                 [{"type": "MeshRenderer", "mesh": "Crossroad" if cross else "Road",
-                                   "castShadows": False}], position=[x, 0, z]))
-                n += 1
-        for z in lines:
-            for x in [lines[0] + k * TILE for k in range(int(round((lines[-1] - lines[0]) / TILE)) + 1)]:
-                if any(abs(x - l) < 0.01 for l in lines):
-                    continue
-                tiles.append(obj("road-%d" % n, "Road", [{"type": "MeshRenderer", "mesh": "Road",
-                                                          "castShadows": False}],
-                                 position=[x, 0, z], rotation=[0, 90, 0]))
-                n += 1
-        self.objects.append(obj("roads", "Roads", children=tiles))
-
-    def block(self, bx, bz):
-        lines = self.road_lines()
-        x0, z0 = lines[bx] + TILE, lines[bz] + TILE
-        park = self.rng.random() < self.park_chance
-        children = []
-        for i in range(self.block_tiles):
-            for j in range(self.block_tiles):
-                x = x0 + i * TILE
-                z = z0 + j * TILE
-                edge = i in (0, self.block_tiles - 1) or j in (0, self.block_tiles - 1)
-                if park or (not edge and self.rng.random() < 0.5):
-                    children += self.greenery(x, z, "b%d-%d-%d-%d" % (bx, bz, i, j))
-                    continue
-                children.append(self.building(x, z, i, j))
-        self.objects.append(obj("block-%d-%d" % (bx, bz), "Block", children=children))
-
-    def building(self, x, z, i, j):
-        model = self.rng.choice(list(BUILDINGS))
-        width, height = BUILDINGS[model]
-        scale = round(self.rng.uniform(0.9, 1.25), 2)
-        # Face the nearest road.
-        yaw = 0
-        if i == 0:
-            yaw = 270
-        elif i == self.block_tiles - 1:
-            yaw = 90
-        elif j == 0:
-            yaw = 180
-        bid = "building-%d" % self.building_count
-        self.building_count += 1
-        s = [width * scale, height * scale, width * scale]
-        o = static_box(bid, model, "Building", [round(x, 2), 0, round(z, 2)], [round(v, 3) for v in s],
-                       model=model, model_size=[scale, scale, scale], rotation=[0, yaw, 0])
-        o["components"][0]["material"] = "Buildings/Building_Default"
-        o["components"].append({"type": "Building"})
-        return o
-
-    def greenery(self, x, z, key):
-        out = []
-        for n in range(self.rng.randint(1, 3)):
-            model = self.rng.choice(["Tree", "PineTree", "Bush", "Rock", "Bench", "Lamp", "TrashBin"])
-            px = round(x + self.rng.uniform(-2, 2), 2)
-            pz = round(z + self.rng.uniform(-2, 2), 2)
-            out.append(obj("prop-%s-%d" % (key, n), model,
-                           [{"type": "MeshRenderer", "mesh": model},
-                            {"type": "BoxCollider", "size": [0.8, 2, 0.8], "center": [0, 1, 0], "isTrigger": False}],
-                           layer="Prop", position=[px, 0, pz], rotation=[0, self.rng.randint(0, 359), 0]))
-        return out
-
-    def walls(self, size):
-        # Invisible edges keep everyone inside the city.
-        h, t = 30.0, 2.0
-        e = size / 2 + t / 2
-        walls = []
-        for n, (pos, dims) in enumerate([([e, 0, 0], [t, h, size + 2 * t]), ([-e, 0, 0], [t, h, size + 2 * t]),
-                                         ([0, 0, e], [size + 2 * t, h, t]), ([0, 0, -e], [size + 2 * t, h, t])]):
-            walls.append(static_box("wall-%d" % n, "Wall", "Wall", pos, dims))
-        self.objects.append(obj("walls", "Walls", children=walls))
-
-
 # ---- effects ----------------------------------------------------------------------------------
 # Every effect exists from stage load on, parked under the city; the pool moves and replays them.
 
@@ -436,6 +285,7 @@ def bot_skins():
 
 def match_objects(city, next_stage_enum, player_start, rival_points):
     return [
+        obj("services", "Services", [{"type": "SocialSdkInitialize"}, {"type": "AnalyticsEvents"}]),
         obj("levels", "LevelsDataStorage", [{"type": "LevelsDataStorage", "levelDatas": level_table()}]),
         obj("saves", "LoaderSaver", [{"type": "LoaderSaver", "isClearOnAwake": False}]),
         sound_board(),
