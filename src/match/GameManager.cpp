@@ -8,6 +8,7 @@
 #include "platform/ComponentRegistry.hpp"
 #include "platform/FieldBinder.hpp"
 #include "platform/Time.hpp"
+#include "platform/TweenEngine.hpp"
 #include "population/BotGenerator.hpp"
 #include "population/NPCGenerator.hpp"
 #include "population/StickmansGenerator.hpp"
@@ -70,8 +71,7 @@ void GameManager::Awake() {
 void GameManager::InitializeTweens() {
     // Every stage has its own GameManager, so this runs on every stage load: recycling on,
     // safe mode on, verbose logging, capacity 700 tweens and 100 sequences.
-    // TWEEN ENGINE: add `TweenEngine::Init(true, true, true); TweenEngine::SetCapacity(700, 100);`
-    // here once src/platform/TweenEngine.hpp exists.
+    TweenEngine::Global().Init(true, true, true).SetCapacity(700, 100);
 }
 
 void GameManager::SubscribePanels() {

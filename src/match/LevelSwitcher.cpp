@@ -3,6 +3,8 @@
 #include "match/LevelsHelper.hpp"
 #include "platform/ComponentRegistry.hpp"
 #include "platform/Engine.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/TweenEngine.hpp"
 
 namespace mega {
 
@@ -13,10 +15,13 @@ void LevelSwitcher::GoToNextLevel() {
 }
 
 void LevelSwitcher::OnDestroy() {
-    // Tweens of the old stage must never run against objects of the next one; the next stage's
-    // match controller sets the library up again.
-    // TWEEN ENGINE: add `TweenEngine::KillAll(false); TweenEngine::Clear(false);` here once
-    // src/platform/TweenEngine.hpp exists.
+    // Tweens of the old stage must never run against objects of the next one: kill them without
+    // completing (a completion callback would touch the dying stage), then drop the engine's
+    // pools and capacity. The engine itself stays; the next stage's match controller sets it up
+    // again.
+    TweenEngine& tweens = TweenEngine::Global();
+    tweens.KillAll(false);
+    tweens.Clear();
 }
 
 void LevelSwitcher::Reflect(FieldBinder& f) { f("nextLevel", nextLevel); }

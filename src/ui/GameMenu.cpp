@@ -16,10 +16,12 @@ std::string TwoDigits(long long value) { return (value <= 9 ? "0" : "") + std::t
 }  // namespace
 
 std::string GameMenu::FormatTime(float seconds) {
-    // The last fraction of a second still shows as 00:01; the clock overshoots zero by less
-    // than a frame, which shows as 00:00.
+    // Seconds are rounded up, so the last fraction of a second still shows as 00:01. The clock
+    // overshoots zero by up to a frame; anything at or below zero (or NaN) shows 00:00 rather
+    // than a negative field, and huge values are capped so the cast stays defined.
+    if (!(seconds > 0)) seconds = 0;
+    if (seconds > 1e9f) seconds = 1e9f;
     long long total = static_cast<long long>(std::ceil(seconds));
-    if (total < 0) total = 0;
     return TwoDigits(total / 60) + ":" + TwoDigits(total % 60);
 }
 

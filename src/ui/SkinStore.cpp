@@ -66,14 +66,16 @@ void SkinStore::CheckLeftRightButtons() {
     SetInteractable(btn_Right, currentSkinIndex < static_cast<int>(skins.size()) - 1);
 }
 
+// The arrows' interactability keeps presses inside the list; a call from code past either end
+// stays on the end skin rather than wrapping or leaving the list.
 void SkinStore::OnButtonLeftClick() {
-    currentSkinIndex -= 1;
+    if (currentSkinIndex > 0) currentSkinIndex -= 1;
     UpdateCurrentSkin();
     CheckLeftRightButtons();
 }
 
 void SkinStore::OnButtonRightClick() {
-    currentSkinIndex += 1;
+    if (currentSkinIndex < static_cast<int>(skins.size()) - 1) currentSkinIndex += 1;
     UpdateCurrentSkin();
     CheckLeftRightButtons();
 }

@@ -1,6 +1,7 @@
 #include "ui/StartGameMenu.hpp"
 
 #include <charconv>
+#include <cmath>
 
 #include "platform/ComponentRegistry.hpp"
 #include "platform/FieldBinder.hpp"
@@ -15,13 +16,50 @@ void SetLabel(const Ref<Text>& label, std::string text) {
     if (label.Exists()) label->SetText(std::move(text));
 }
 
+// Rounds a plain decimal ("-12.345") to two decimals, halves away from zero.
+std::string RoundToTwoDecimals(const std::string& number) {
+    const bool negative = !number.empty() && number[0] == '-';
+    std::string digits = number.substr(negative ? 1 : 0);
+    size_t point = digits.find('.');
+    if (point == std::string::npos) {
+        point = digits.size();
+        digits += '.';
+    }
+    digits += "000";
+    const bool roundUp = digits[point + 3] >= '5';
+    digits.resize(point + 3);
+    if (roundUp) {
+        size_t i = digits.size();
+        while (i-- > 0) {
+            if (digits[i] == '.') continue;
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+            if (i == 0) digits.insert(digits.begin(), '1');
+        }
+    }
+    if (digits.front() == '.') digits.insert(digits.begin(), '0');
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    return (negative && !zero ? "-" : "") + digits;
+}
+
 }  // namespace
 
 std::string StartGameMenu::FormatMultiplication(float value) {
-    // to_chars ignores the locale; the comma swap keeps the point even if that ever changes.
+    // The pattern "0.00": at least one integer digit, two decimals, halves rounded away from zero
+    // on the digits the float stands for (its shortest exact form, so 1.005 shows as 1.01).
+    // to_chars never looks at the locale; the comma swap keeps the point if that ever changes.
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
-    std::string number(buffer, result.ptr);
+    std::string number;
+    if (std::isfinite(value)) {
+        auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+        number = RoundToTwoDecimals(std::string(buffer, result.ptr));
+    } else {
+        auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+        number.assign(buffer, result.ptr);
+    }
     for (char& c : number)
         if (c == ',') c = '.';
     return "x" + number;

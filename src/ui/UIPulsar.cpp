@@ -16,7 +16,8 @@ void UIPulsar::Awake() {
 
 void UIPulsar::Update() {
     currentTimer -= Time::deltaTime();
-    float k = Mathf::Clamp01((duration - currentTimer) / duration);
+    // A zero or negative duration would divide by zero: treat every frame as a whole half-cycle.
+    float k = duration > 0 ? Mathf::Clamp01((duration - currentTimer) / duration) : 1.f;
     Vector3 from = isAddMode ? normalScale : targetScale;
     Vector3 to = isAddMode ? targetScale : normalScale;
     currentScale = from + (to - from) * k;

@@ -219,6 +219,29 @@ TEST_F(StoreTest, ReadSkinsBuildsOneSkinPerTextureWithItsOwnMaterialAndBrightCol
     EXPECT_NE(store->skins[1].Material, before);
 }
 
+TEST(BrightPixelsColorTest, OnlyChannelsStrictlyAboveTheThresholdMakeAPixelBright) {
+    // Textures hold bytes: 51 is exactly 0.2, 52 the first value above it.
+    auto byte = [](int b) { return static_cast<float>(b) / 255.f; };
+    struct Case {
+        int r, g, b, a;
+        bool bright;
+    } cases[] = {{51, 51, 51, 255, false}, {52, 0, 0, 255, true}, {0, 0, 230, 0, true}, {25, 51, 12, 255, false}};
+    for (const Case& c : cases) {
+        Texture texture(2, 1, Color::black());
+        texture.SetPixel(0, 0, {byte(153), byte(102), byte(51), 1});
+        texture.SetPixel(1, 0, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+        const Color first = texture.GetPixel(0, 0), second = texture.GetPixel(1, 0);
+        ASSERT_EQ(second.r, byte(c.r));
+        const Color expected = c.bright ? Color{(first.r + second.r) / 2, (first.g + second.g) / 2, (first.b + second.b) / 2, 1}
+                                        : Color{first.r, first.g, first.b, 1};
+        const Color mean = StoreManager::BrightPixelsColor(texture);
+        EXPECT_NEAR(mean.r, expected.r, 1e-6f) << c.r;
+        EXPECT_NEAR(mean.g, expected.g, 1e-6f) << c.r;
+        EXPECT_NEAR(mean.b, expected.b, 1e-6f) << c.r;
+        EXPECT_EQ(mean.a, 1);
+    }
+}
+
 TEST_F(StoreTest, TheDefaultSkinIsAlwaysOpenAndItsFlagIsNeverWritten) {
     store->ReadSkins();
     EXPECT_TRUE(store->skins[0].IsOpened);

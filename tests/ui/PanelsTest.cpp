@@ -291,25 +291,50 @@ private:
     bool active_ = false;
 };
 
-TEST_F(StartGameMenuTest, MultipliersShowTwoDecimalsWithAPointInEveryLocale) {
+// "x" and the pattern "0.00": halves of the written value round away from zero.
+void ExpectMultiplierTexts(StartGameMenu& menu) {
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {{1, "x1.00"},       {1.5f, "x1.50"},     {1.256f, "x1.26"},  {1.25f, "x1.25"},
+                 {0.004f, "x0.00"},  {12.5f, "x12.50"},   {1.125f, "x1.13"},  {1.005f, "x1.01"},
+                 {9.995f, "x10.00"}, {0.999f, "x1.00"},   {0, "x0.00"},       {123456.f, "x123456.00"},
+                 {-1.5f, "x-1.50"},  {-0.001f, "x0.00"}};
+    for (const Case& c : cases) {
+        menu.UpdatePowerMultiplicationValue(c.value);
+        menu.UpdateSpeedMultiplicationValue(c.value);
+        menu.UpdateGrowthMultiplicationValue(c.value);
+        EXPECT_EQ(menu.txt_PowerMultiplicationValue->text, c.text) << c.value;
+        EXPECT_EQ(menu.txt_SpeedMultiplicationValue->text, c.text) << c.value;
+        EXPECT_EQ(menu.txt_GrowthMultiplicationValue->text, c.text) << c.value;
+    }
+}
+
+TEST_F(StartGameMenuTest, MultipliersShowTwoDecimalsRounded) { ExpectMultiplierTexts(*menu); }
+
+TEST_F(StartGameMenuTest, MultipliersKeepThePointUnderACommaLocale) {
     CommaLocale german;
     if (!german.active()) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
     char probe[16];
     std::snprintf(probe, sizeof(probe), "%.2f", 1.25);
     ASSERT_STREQ(probe, "1,25") << "the locale should write a decimal comma";
+    ExpectMultiplierTexts(*menu);
+}
 
-    struct Case {
-        float value;
-        const char* text;
-    } cases[] = {{1, "x1.00"}, {1.5f, "x1.50"}, {1.256f, "x1.26"}, {1.25f, "x1.25"}, {0.004f, "x0.00"}, {12.5f, "x12.50"}};
-    for (const Case& c : cases) {
-        menu->UpdatePowerMultiplicationValue(c.value);
-        menu->UpdateSpeedMultiplicationValue(c.value);
-        menu->UpdateGrowthMultiplicationValue(c.value);
-        EXPECT_EQ(menu->txt_PowerMultiplicationValue->text, c.text);
-        EXPECT_EQ(menu->txt_SpeedMultiplicationValue->text, c.text);
-        EXPECT_EQ(menu->txt_GrowthMultiplicationValue->text, c.text);
-    }
+// The stage gives the field a limit of 20 characters; names of any script fit whole.
+TEST_F(StartGameMenuTest, NameFieldLimitCountsCharactersAndExtraTypingRaisesNothing) {
+    menu->inp_Name->characterLimit = 20;
+    for (int i = 0; i < 20; ++i) menu->inp_Name->TypeCharacter("\xF0\x9F\xA6\x96");  // a 4-byte character
+    ASSERT_EQ(names.size(), 20u);
+    EXPECT_EQ(InputField::CharacterCount(names.back()), 20);
+    menu->inp_Name->TypeCharacter("x");
+    EXPECT_EQ(names.size(), 20u) << "a full field does not change, so nothing is raised";
+
+    // A longer saved name comes in cut after its 20th character, never inside one.
+    const std::string saved = "Ωμέγα-Ωμέγα-Ωμέγα-Ωμέγα-Ωμέγα";
+    menu->UpdateDefauldInputnameValue(saved);
+    EXPECT_EQ(InputField::CharacterCount(names.back()), 20);
+    EXPECT_EQ(names.back(), "Ωμέγα-Ωμέγα-Ωμέγα-Ωμ");
 }
 
 TEST_F(StartGameMenuTest, DestroyingTheMenuRemovesTheControlsListeners) {

@@ -1,0 +1,32 @@
+#include "services/SocialSdkInitialize.hpp"
+
+#include "platform/ComponentRegistry.hpp"
+#include "platform/Debug.hpp"
+#include "platform/SocialSdk.hpp"
+#include "platform/Time.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(SocialSdkInitialize);
+
+void SocialSdkInitialize::Awake() {
+    SocialSdk& sdk = SocialSdk::Current();
+    if (sdk.IsInitialized()) {
+        sdk.ActivateApp();
+    } else {
+        sdk.Init(&SocialSdkInitialize::InitCallback, &SocialSdkInitialize::OnHideApp);
+    }
+}
+
+void SocialSdkInitialize::InitCallback() {
+    SocialSdk& sdk = SocialSdk::Current();
+    if (sdk.IsInitialized()) {
+        sdk.ActivateApp();
+    } else {
+        Debug::Log("Failed to initialize the social SDK");
+    }
+}
+
+void SocialSdkInitialize::OnHideApp(bool isGameShown) { Time::SetTimeScale(isGameShown ? 1.f : 0.f); }
+
+}  // namespace mega
