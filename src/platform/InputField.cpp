@@ -11,6 +11,38 @@ namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when it is malformed (stray or
+// missing continuation bytes, overlong forms, surrogates, past U+10FFFF).
+size_t SequenceLength(const std::string& text, size_t i) {
+    auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char b = at(i);
+    size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if (!IsContinuation(at(i + k))) return 0;
+    if (n == 3 && ((b == 0xE0 && at(i + 1) < 0xA0) || (b == 0xED && at(i + 1) >= 0xA0))) return 0;
+    if (n == 4 && ((b == 0xF0 && at(i + 1) < 0x90) || (b == 0xF4 && at(i + 1) >= 0x90))) return 0;
+    return n;
+}
+
+// Typed text may come from anywhere (scripts, the clipboard): malformed bytes become U+FFFD, so
+// every byte counted belongs to exactly one whole character.
+std::string WellFormed(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t n = SequenceLength(text, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int InputField::CharacterCount(const std::string& utf8) {
@@ -32,7 +64,8 @@ std::string InputField::TruncateToCharacters(const std::string& utf8, int limit)
 }
 
 std::string InputField::Limited(const std::string& value) const {
-    return characterLimit > 0 ? TruncateToCharacters(value, characterLimit) : value;
+    std::string text = WellFormed(value);
+    return characterLimit > 0 ? TruncateToCharacters(text, characterLimit) : text;
 }
 
 void InputField::SetTextWithoutNotify(const std::string& value) { text_ = Limited(value); }

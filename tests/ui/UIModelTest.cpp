@@ -264,6 +264,16 @@ TEST_F(InputFieldTest, TwentyCharacterNamesOfAnyScript) {
     EXPECT_EQ(changes.back(), field.text()) << "the notification carries the cut text";
 }
 
+TEST_F(InputFieldTest, MalformedBytesBecomeReplacementCharactersWithinTheLimit) {
+    field.characterLimit = 4;
+    // Stray continuation bytes, a cut-off lead byte and an overlong slash: each one character.
+    field.SetText("a\x80\x80\x80\x80\x80");
+    EXPECT_EQ(field.text(), "a\uFFFD\uFFFD\uFFFD");
+    field.SetText(std::string("\xE6\x97") + "\xC0\xAF" + "b");
+    EXPECT_EQ(field.text(), "\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(InputField::CharacterCount(field.text()), 4);
+}
+
 TEST(ImageTest, FillAmountIsClampedAndZeroOverZeroIsEmpty) {
     Scene scene;
     auto& image = scene.CreateGameObject("bar").AddComponent<Image>();
