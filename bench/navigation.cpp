@@ -1,17 +1,24 @@
-// Navigation figures: the navmesh build of a city-sized stage, and 100 agents chasing one moving
-// target (straight on the crowd, and through NavMeshAgent components in a scene).
+// Navigation figures: the navmesh build of the "Level 1" stage, and 100 NavMeshAgent components
+// chasing one moving target (median time per frame).
+//
+// The stage is loaded through StageLoader and its colliders collected the way a stage load does;
+// when it cannot be loaded, a generated city of the same size stands in and the label says so.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/Debug.hpp"
 #include "platform/GameObject.hpp"
-#include "platform/NavCrowd.hpp"
 #include "platform/NavMesh.hpp"
 #include "platform/NavMeshAgent.hpp"
+#include "platform/NavMeshStageBuilder.hpp"
 #include "platform/Random.hpp"
 #include "platform/Scene.hpp"
+#include "platform/StageLoader.hpp"
 #include "platform/Transform.hpp"
 
 using namespace mega;
@@ -22,118 +29,160 @@ constexpr int kAgents = 100;
 constexpr int kWarmupFrames = 60;
 constexpr int kFrames = 600;
 constexpr float kFrameDelta = 1.f / 60.f;
+constexpr float kTargetSpeed = 8.f;  // a running monster
+// Level 1's streets run between its blocks of buildings along these lines, both ways.
+constexpr float kStreets[] = {-21.f, 3.f, 27.f};
 
 double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Percentile(std::vector<double> v, double q) {
+double Quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-// Stand-in for the first stage until it exists: a 400 m square of ground and 300 blocks.
-NavMeshInput CityInput() {
-    Random::InitState(1234);
+struct StageGeometry {
     NavMeshInput input;
-    input.AddGroundQuad({0, 0, 0}, 400, 400);
-    for (int i = 0; i < 300; ++i) {
-        float x = Random::Range(-180.f, 180.f);
-        float z = Random::Range(-180.f, 180.f);
-        input.AddBox({x, 6, z}, {6, 12, 6});
+    SceneSettings settings;
+    std::string source;
+    double stageLoadBuildMs = -1;  // what the stage load itself logged, when it loaded
+};
+
+// Level 1's layout: a 142 m ground, 4 x 4 blocks of 3 x 3 buildings 6 m apart, props in the
+// streets and four border walls.
+StageGeometry GeneratedCity() {
+    StageGeometry g;
+    Random::InitState(1234);
+    g.input.AddGroundQuad({0, 0, 0}, 142, 142);
+    for (float bx : {-33.f, -9.f, 15.f, 39.f})
+        for (float bz : {-33.f, -9.f, 15.f, 39.f})
+            for (int i = 0; i < 9; ++i) {
+                float side = Random::Range(3.2f, 5.4f), height = Random::Range(3.f, 9.5f);
+                g.input.AddBox({bx + 6.f * static_cast<float>(i % 3 - 1), height / 2, bz + 6.f * static_cast<float>(i / 3 - 1)},
+                               {side, height, side}, Quaternion::Euler(0, 90.f * static_cast<float>(i % 4), 0));
+            }
+    for (int i = 0; i < 56; ++i)
+        g.input.AddBox({Random::Range(-50.f, 50.f), 1, Random::Range(-50.f, 50.f)}, {0.8f, 2, 0.8f},
+                       Quaternion::Euler(0, Random::Range(0.f, 360.f), 0));
+    g.input.AddBox({52, 15, 0}, {2, 30, 106});
+    g.input.AddBox({-52, 15, 0}, {2, 30, 106});
+    g.input.AddBox({0, 15, 52}, {106, 30, 2});
+    g.input.AddBox({0, 15, -52}, {106, 30, 2});
+    return g;
+}
+
+StageGeometry LoadLevel1() {
+    StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
+    Scene scene("Level 1");
+    std::string logged;
+    try {
+        LogCapture log;
+        StageLoader::LoadStage(scene, "Level 1");
+        logged = log.Text();
+    } catch (const std::exception& e) {
+        StageGeometry g = GeneratedCity();
+        g.source = std::string("generated city; Level 1 did not load: ") + e.what();
+        return g;
     }
-    return input;
-}
-
-// The chased monster runs a circle through the streets at 8 m/s.
-Vector3 TargetAt(int frame) {
-    float angle = static_cast<float>(frame) * kFrameDelta * 8.f / 120.f;
-    return {std::cos(angle) * 120.f, 0, std::sin(angle) * 120.f};
-}
-
-std::vector<Vector3> SpawnPoints(const NavMesh& mesh) {
-    std::vector<Vector3> points;
-    while (static_cast<int>(points.size()) < kAgents) {
-        Vector3 p{Random::Range(-190.f, 190.f), 0, Random::Range(-190.f, 190.f)}, onMesh;
-        if (mesh.SamplePosition(p, 2.f, onMesh)) points.push_back(onMesh);
+    StageGeometry g;
+    g.settings = scene.settings();
+    g.input = NavMeshStageBuilder::Collect(scene, NavMeshStageBuilder::LayerMasks(scene.settings()));
+    g.source = "stage Level 1";
+    if (NavMesh* mesh = scene.TryGetSystem<NavMesh>(); mesh && mesh->IsBuilt()) g.stageLoadBuildMs = mesh->lastBuildMs;
+    if (g.input.Empty()) {
+        std::string why = logged.substr(0, logged.find('\n'));
+        g = GeneratedCity();
+        g.source = "generated city; Level 1 has no walkable colliders (" + why + ")";
     }
-    return points;
+    return g;
 }
 
-void BenchBuild(NavMesh& mesh, const NavMeshInput& input) {
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        if (!mesh.Build(input)) {
-            std::printf("navmesh build failed: %s\n", mesh.lastError().c_str());
+const StageGeometry& Level1() {
+    static const StageGeometry geometry = LoadLevel1();
+    return geometry;
+}
+
+void BM_NavMeshBuildLevel1(benchmark::State& state) {
+    const StageGeometry& g = Level1();
+    NavMesh mesh;
+    mesh.ApplySceneSettings(g.settings);
+    for (auto _ : state) {
+        if (!mesh.Build(g.input)) {
+            state.SkipWithError(("navmesh build failed: " + mesh.lastError()).c_str());
             return;
         }
-        times.push_back(mesh.lastBuildMs);
+        state.SetIterationTime(mesh.lastBuildMs / 1000.0);
     }
-    std::printf("navmesh_build_ms=%.1f\n", Median(times));
-    std::printf("navmesh_tiles=%d navmesh_polygons=%d cell_size=%.2f agent_radius=%.2f\n", mesh.tileCount(),
-                mesh.polygonCount(), mesh.settings.cellSize, mesh.settings.agentRadius);
+    state.SetLabel(g.source);
+    state.counters["tiles"] = mesh.tileCount();
+    state.counters["polygons"] = mesh.polygonCount();
+    state.counters["obstacle_boxes"] = static_cast<double>(g.input.boxes.size());
+    if (g.stageLoadBuildMs >= 0) state.counters["stage_load_build_ms"] = g.stageLoadBuildMs;
+}
+BENCHMARK(BM_NavMeshBuildLevel1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The chased monster runs round the square of streets at a steady pace.
+Vector3 TargetAt(int frame) {
+    const float lo = kStreets[0], hi = kStreets[2], side = hi - lo;
+    float d = std::fmod(static_cast<float>(frame) * kFrameDelta * kTargetSpeed, 4.f * side);
+    if (d < side) return {lo + d, 0, lo};
+    if (d < 2 * side) return {hi, 0, lo + d - side};
+    if (d < 3 * side) return {hi - (d - 2 * side), 0, hi};
+    return {lo, 0, hi - (d - 3 * side)};
 }
 
-void BenchCrowd(NavMesh& mesh) {
-    NavCrowd crowd(mesh);
-    std::vector<int> agents;
-    for (Vector3 p : SpawnPoints(mesh)) agents.push_back(crowd.AddAgent(p, 0.6f, 2.f, 6.f, 12.f));
-    std::vector<double> times;
-    int refused = 0;
-    for (int frame = 0; frame < kWarmupFrames + kFrames; ++frame) {
-        double start = NowMs();
-        Vector3 target = TargetAt(frame);
-        for (int a : agents) refused += crowd.SetTarget(a, target) ? 0 : 1;
-        crowd.Update(kFrameDelta);
-        if (frame >= kWarmupFrames) times.push_back(NowMs() - start);
-    }
-    Vector3 target = TargetAt(kWarmupFrames + kFrames - 1);
-    int near = 0;
-    for (int a : agents) near += Vector3::Distance(crowd.Position(a), target) < 20.f ? 1 : 0;
-    std::printf("crowd100_ms_per_frame=%.3f\n", Median(times));
-    std::printf("crowd100_p95_ms=%.3f refused_targets=%d agents_within_20m=%d\n", Percentile(times, 0.95), refused,
-                near);
-}
-
-void BenchSceneAgents(const NavMeshInput& input) {
+void BM_Agents100ChaseOneTarget(benchmark::State& state) {
+    const StageGeometry& g = Level1();
     Scene scene("Navigation bench");
-    if (!scene.GetSystem<NavMesh>().Build(input)) return;
+    scene.settings() = g.settings;
+    NavMesh& mesh = scene.GetSystem<NavMesh>();
+    mesh.ApplySceneSettings(g.settings);
+    if (!mesh.Build(g.input)) {
+        state.SkipWithError(("navmesh build failed: " + mesh.lastError()).c_str());
+        return;
+    }
+    Random::InitState(99);
     std::vector<NavMeshAgent*> agents;
-    int i = 0;
-    for (Vector3 p : SpawnPoints(scene.GetSystem<NavMesh>())) {
-        GameObject& car = scene.CreateGameObject("Car " + std::to_string(i++));
-        car.transform().SetPosition(p);
+    while (static_cast<int>(agents.size()) < kAgents) {
+        Vector3 p{Random::Range(-48.f, 48.f), 0, Random::Range(-48.f, 48.f)}, onMesh;
+        if (mesh.IsInsideObstacle(p) || !mesh.SamplePosition(p, 1.f, onMesh)) continue;
+        GameObject& car = scene.CreateGameObject("Car " + std::to_string(agents.size()));
+        car.transform().SetPosition(onMesh);
         auto& agent = car.AddComponent<NavMeshAgent>();
         agent.speed = 6.f;
         agent.acceleration = 12.f;
         agent.radius = 0.6f;
         agents.push_back(&agent);
     }
-    std::vector<double> times;
-    for (int frame = 0; frame < kWarmupFrames + kFrames; ++frame) {
-        double start = NowMs();
-        Vector3 target = TargetAt(frame);
-        for (NavMeshAgent* agent : agents) agent->SetDestination(target);
+    int frame = 0, refused = 0;
+    auto runFrame = [&] {
+        Vector3 target = TargetAt(frame++);
+        for (NavMeshAgent* agent : agents) refused += agent->SetDestination(target) ? 0 : 1;
         scene.Tick(kFrameDelta);
-        if (frame >= kWarmupFrames) times.push_back(NowMs() - start);
+    };
+    for (int i = 0; i < kWarmupFrames; ++i) runFrame();
+    refused = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        double start = NowMs();
+        runFrame();
+        double ms = NowMs() - start;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
     }
-    std::printf("agents100_scene_ms_per_frame=%.3f\n", Median(times));
+    Vector3 target = TargetAt(frame - 1);
+    int near = 0;
+    for (NavMeshAgent* agent : agents) near += Vector3::Distance(agent->transform().position(), target) < 15.f ? 1 : 0;
+    state.SetLabel(g.source);
+    state.counters["median_ms"] = Quantile(times, 0.5);
+    state.counters["p95_ms"] = Quantile(times, 0.95);
+    state.counters["refused_per_frame"] = static_cast<double>(refused) / static_cast<double>(times.size());
+    state.counters["agents_within_15m"] = near;
 }
+BENCHMARK(BM_Agents100ChaseOneTarget)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main() {
-    NavMeshInput input = CityInput();
-    NavMesh mesh;
-    BenchBuild(mesh, input);
-    if (!mesh.IsBuilt()) return 1;
-    BenchCrowd(mesh);
-    BenchSceneAgents(input);
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -18,6 +18,8 @@ constexpr int kQueryNodes = 2048;
 constexpr int kMaxRemainingCorners = 64;
 // Targets that move less than this are not worth touching the path for.
 constexpr float kSameTarget = 0.1f;
+// Moves up to this long are slid along the mesh; longer ones place the agent anew.
+constexpr float kNudgeDistance = 1.f;
 // A target that moved up to this far is reached by stretching the current path.
 constexpr float kSlideDistance = 4.f;
 // While a path is being planned, only a jump this big restarts the planning.
@@ -104,6 +106,7 @@ const NavCrowd::Slot* NavCrowd::Find(int agent) const { return const_cast<NavCro
 void NavCrowd::Rebind() {
     FreeCrowd();
     if (!mesh_ || !mesh_->IsBuilt()) return;
+    searchExtents = mesh_->queryExtents();  // the stage's agent size may have changed
     crowd_ = dtAllocCrowd();
     query_ = dtAllocNavMeshQuery();
     if (!crowd_ || !query_ || !crowd_->init(maxAgents(), maxAgentRadius_, mesh_->detourMesh()) ||
@@ -125,7 +128,7 @@ void NavCrowd::Rebind() {
 }
 
 bool NavCrowd::Project(Vector3 p, Vector3& onMesh, unsigned& ref) const {
-    if (!query_) return false;
+    if (!query_ || mesh_->IsInsideObstacle(p)) return false;
     float center[3], ext[3], nearest[3];
     ToArray(p, center);
     ToArray(searchExtents, ext);
@@ -230,6 +233,22 @@ bool NavCrowd::Teleport(int agent, Vector3 position) {
     s->position = position;
     if (!Place(*s)) return false;
     if (s->wantsTarget && !s->stopped) RequestTarget(*s);
+    return true;
+}
+
+bool NavCrowd::Nudge(int agent, Vector3 position) {
+    Slot* s = Find(agent);
+    if (!s) return false;
+    Vector3 step = position - s->position;
+    if (s->crowdIndex < 0 || step.x * step.x + step.z * step.z > kNudgeDistance * kNudgeDistance)
+        return Teleport(agent, position);
+    dtCrowdAgent* ag = crowd_->getEditableAgent(s->crowdIndex);
+    float pos[3];
+    ToArray(position, pos);
+    if (!ag->corridor.movePosition(pos, query_, crowd_->getFilter(0)))
+        return Teleport(agent, position);
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    s->position = FromArray(ag->npos);
     return true;
 }
 

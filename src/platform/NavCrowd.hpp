@@ -53,6 +53,10 @@ public:
     // Moves the agent without steering; false (and the agent leaves the mesh) when the
     // position has no mesh point within the search box.
     bool Teleport(int agent, Vector3 position);
+    // Moves the agent to a point close by along the mesh, keeping its path and speed (an object
+    // held back by a collision, a small push); it stops at the mesh's edge. A point farther off
+    // is a Teleport.
+    bool Nudge(int agent, Vector3 position);
 
     void Update(float deltaTime);
     void FrameStep(float deltaTime) override { Update(deltaTime); }
@@ -68,7 +72,8 @@ public:
     int agentCount() const { return agentCount_; }
     int maxAgents() const { return static_cast<int>(slots_.size()); }
 
-    // Half size of the box in which agents and targets are placed on the mesh.
+    // Half size of the box in which agents and targets are placed on the mesh; set from the
+    // mesh's agent size at every build.
     Vector3 searchExtents;
 
 private:

@@ -175,9 +175,11 @@ NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {
     filter_->setExcludeFlags(0);
 }
 
-NavMesh::NavMesh(Scene& scene) : NavMesh() {
-    settings.agentRadius = scene.settings().agentRadius;
-    settings.agentHeight = scene.settings().agentHeight;
+NavMesh::NavMesh(Scene& scene) : NavMesh() { ApplySceneSettings(scene.settings()); }
+
+void NavMesh::ApplySceneSettings(const SceneSettings& stage) {
+    settings.agentRadius = stage.agentRadius;
+    settings.agentHeight = stage.agentHeight;
     settings.cellSize = Mathf::Clamp(settings.agentRadius * (2.f / 3.f), 0.2f, 0.5f);
 }
 
@@ -193,6 +195,7 @@ void NavMesh::Release() {
     query_ = nullptr;
     mesh_ = nullptr;
     tileCount_ = polygonCount_ = 0;
+    obstacles_.Clear();
 }
 
 void NavMesh::Clear() {
@@ -244,6 +247,7 @@ bool NavMesh::Build(const NavMeshInput& input) {
     query_ = query;
     tileCount_ = tiles;
     polygonCount_ = polys;
+    obstacles_.Build(input.boxes, settings.agentMaxClimb);
     ++version_;
     lastBuildMs = NowMs() - start;
     NotifyCrowds();
@@ -492,7 +496,7 @@ bool NavMesh::SamplePosition(Vector3 p, float maxDistance, Vector3& onMesh) cons
 
 bool NavMesh::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const {
     corners.clear();
-    if (!query_) return false;
+    if (!query_ || IsInsideObstacle(from) || IsInsideObstacle(to)) return false;
     Vector3 e = queryExtents();
     float ext[3] = {e.x, e.y, e.z};
     float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, sa[3], sb[3];

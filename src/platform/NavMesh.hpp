@@ -3,11 +3,13 @@
 // obstacles (buildings, walls) cut out, then queried for nearest points and paths. Built in
 // tiles so that a large city stays fast to build and each tile stays small for the queries.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Math.hpp"
+#include "platform/NavObstacleIndex.hpp"
 #include "platform/Scene.hpp"
 
 class dtNavMesh;
@@ -40,6 +42,10 @@ struct NavMeshBox {
     Vector3 center;
     Vector3 halfExtents;
     Quaternion rotation;
+    // Whether the obstacle still stands. The cut stays until the next build, but once a prop is
+    // smashed or a building blown away, points where it stood are places and destinations again
+    // (the nearest mesh point beside them). Unset: it always stands.
+    std::function<bool()> standing = nullptr;
 };
 
 struct NavMeshInput {
@@ -69,6 +75,9 @@ public:
     NavMeshBuildSettings settings;
     double lastBuildMs = 0;
 
+    // Agent size from the stage; the voxel size follows the radius.
+    void ApplySceneSettings(const SceneSettings& stage);
+
     // Replaces the mesh on success (the crowds on it place their agents again); on failure
     // keeps the previous one and sets lastError().
     bool Build(const NavMeshInput& input);
@@ -80,11 +89,16 @@ public:
     int tileCount() const { return tileCount_; }
     int polygonCount() const { return polygonCount_; }
 
-    // Nearest point of the mesh within maxDistance of p.
+    // Nearest point of the mesh within maxDistance of p, wherever p is (also from inside an
+    // obstacle: this is how to find the way out of one).
     bool SamplePosition(Vector3 p, float maxDistance, Vector3& onMesh) const;
     // Straight path corners from the mesh point nearest `from` to the one nearest `to`; false
-    // when either end is off the mesh or the destination cannot be reached.
+    // when either end is off the mesh, inside an obstacle, or the destination cannot be reached.
     bool FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const;
+    // Whether p stands inside one of the boxes cut out of the mesh that still stands: such a
+    // point is never an agent's place or destination, even when the street beside the wall is
+    // within reach.
+    bool IsInsideObstacle(Vector3 p) const { return obstacles_.Contains(p); }
 
     // Box within which endpoints of queries are placed on the mesh (half size).
     Vector3 queryExtents() const;
@@ -108,6 +122,7 @@ private:
     int tileCount_ = 0;
     int polygonCount_ = 0;
     std::vector<NavCrowd*> crowds_;
+    NavObstacleIndex obstacles_;
 };
 
 }  // namespace mega

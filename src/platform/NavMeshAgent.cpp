@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/CharacterController.hpp"
 #include "platform/ComponentRegistry.hpp"
 #include "platform/FieldBinder.hpp"
 #include "platform/Scene.hpp"
@@ -14,6 +15,8 @@ MEGA_REGISTER_COMPONENT(NavMeshAgent);
 namespace {
 // Below this speed the heading is noise.
 constexpr float kTurnMinSpeed = 0.1f;
+// A controller that ends this close to where the agent went has not been held back.
+constexpr float kHeldBack = 0.01f;
 }  // namespace
 
 void NavMeshAgent::Reflect(FieldBinder& f) {
@@ -69,17 +72,31 @@ void NavMeshAgent::PushParams() {
     }
 }
 
-// Someone else moved the object since we last placed it: the agent jumps there.
+// Someone else moved the object since we last placed it: the agent follows, sliding along the
+// mesh for a small push and jumping for a teleport.
 void NavMeshAgent::FollowTransform() {
     Vector3 p = transform().position();
     if ((p - written_).SqrMagnitude() <= 1e-8f) return;
     written_ = p;
-    if (crowd_->Teleport(agent_, p - Vector3::up() * baseOffset)) WritePosition();
+    if (crowd_->Nudge(agent_, p - Vector3::up() * baseOffset)) WritePosition();
+}
+
+CharacterController* NavMeshAgent::Controller() const {
+    auto* controller = gameObject().GetComponent<CharacterController>();
+    return controller && controller->isActiveAndEnabled() ? controller : nullptr;
 }
 
 void NavMeshAgent::WritePosition() {
     if (!crowd_->IsOnMesh(agent_)) return;
-    transform().SetPosition(crowd_->Position(agent_) + Vector3::up() * baseOffset);
+    Vector3 wanted = crowd_->Position(agent_) + Vector3::up() * baseOffset;
+    if (CharacterController* controller = Controller()) {
+        controller->Move(wanted - transform().position());
+        Vector3 miss = transform().position() - wanted;
+        if (miss.x * miss.x + miss.z * miss.z > kHeldBack * kHeldBack)
+            crowd_->Nudge(agent_, transform().position() - Vector3::up() * baseOffset);
+    } else {
+        transform().SetPosition(wanted);
+    }
     written_ = transform().position();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // A navigation agent: drives its object over the stage's navmesh toward a destination, avoiding
-// the other agents. It lives in the scene's NavCrowd while enabled; a disabled agent leaves the
-// crowd and does not move. Moving the object by other means (a teleport, a push while the agent
-// was off) is picked up: the agent carries on from where the object now is.
+// the other agents. It lives in the scene's NavCrowd while enabled; a disabled (or destroyed)
+// agent leaves the crowd and does not move. Each frame it moves the object's transform, or its
+// CharacterController when one is on, so that the move collides; an object held back by what it
+// hit holds its agent back too. Moving the object by other means (a teleport, a push while the
+// agent was off) is picked up: the agent carries on from where the object now is.
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
 #include "platform/NavCrowd.hpp"
 
 namespace mega {
+
+class CharacterController;
 
 class NavMeshAgent : public Component, private NavCrowd::Listener {
 public:
@@ -44,6 +48,7 @@ private:
     void PushParams();
     void FollowTransform();
     void WritePosition();
+    CharacterController* Controller() const;
     void TurnTowardVelocity(float deltaTime);
 
     NavCrowd* crowd_ = nullptr;

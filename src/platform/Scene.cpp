@@ -11,6 +11,10 @@ std::vector<std::function<void(float)>>& FrameHooks() {
     static std::vector<std::function<void(float)>> hooks;
     return hooks;
 }
+std::vector<std::function<void(Scene&)>>& StageLoadedHooks() {
+    static std::vector<std::function<void(Scene&)>> hooks;
+    return hooks;
+}
 }  // namespace
 
 int SceneSettings::LayerIndex(const std::string& name) const {
@@ -38,6 +42,12 @@ Scene::~Scene() {
 }
 
 void Scene::AddFrameHook(std::function<void(float)> hook) { FrameHooks().push_back(std::move(hook)); }
+
+void Scene::AddStageLoadedHook(std::function<void(Scene&)> hook) { StageLoadedHooks().push_back(std::move(hook)); }
+
+void Scene::RunStageLoadedHooks() {
+    for (auto& hook : StageLoadedHooks()) hook(*this);
+}
 
 GameObject& Scene::CreateGameObject(const std::string& name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(*this, name);

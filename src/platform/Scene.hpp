@@ -6,6 +6,7 @@
 //   -> late hooks (camera, render) -> destruction of the objects destroyed during the frame.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -25,6 +26,10 @@ struct SceneSettings {
     std::string nextStage;
     float agentRadius = 0.6f;
     float agentHeight = 2.0f;
+    // Navmesh layers by name. Unset: "Ground" is walkable, and every other layer except those
+    // of moving things (monsters, stickmen, units, effects, UI) holds static obstacles.
+    std::optional<std::vector<std::string>> navWalkableLayers;
+    std::optional<std::vector<std::string>> navObstacleLayers;
     int LayerIndex(const std::string& name) const;  // -1 when unknown
     int LayerMask(std::initializer_list<const char*> names) const;
 };
@@ -105,6 +110,10 @@ public:
 
     // Engine-wide work run every frame after the sequences (the tween engine registers here).
     static void AddFrameHook(std::function<void(float)> hook);
+    // Engine-wide work run once a stage file has loaded: after every Awake and OnEnable of the
+    // stage, before its first frame (the navmesh build registers here).
+    static void AddStageLoadedHook(std::function<void(Scene&)> hook);
+    void RunStageLoadedHooks();
     // Frame work the app adds for this scene after LateUpdate (camera rig, renderer).
     void AddLateHook(std::function<void(float)> hook) { lateHooks_.push_back(std::move(hook)); }
 

@@ -58,7 +58,9 @@ TEST_F(NavCrowdTest, AgentReachesTargetAroundBuildingWithoutEnteringIt) {
 TEST_F(NavCrowdTest, RefusedTargetKeepsThePreviousOne) {
     int agent = Add(kWest);
     ASSERT_TRUE(crowd.SetTarget(agent, {-15, 0, 20}));
-    const Vector3 refused[] = {{100, 0, 0}, {0, 0, 0}, {0, 12, 0}, {-15, 40, 20}};
+    // Off the ground, inside the building (also by its wall, where the street is within reach),
+    // on its roof, high above the street.
+    const Vector3 refused[] = {{100, 0, 0}, {0, 0, 0}, {3.5f, 0, 0}, {0, 12, 0}, {-15, 40, 20}};
     for (Vector3 p : refused) EXPECT_FALSE(crowd.SetTarget(agent, p)) << p.x << ", " << p.y << ", " << p.z;
     EXPECT_TRUE(RunUntilNear(agent, {-15, 0, 20}, 0.3f, 10));
 }

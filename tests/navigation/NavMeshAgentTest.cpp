@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "navigation/NavTestWorld.hpp"
+#include "platform/BoxCollider.hpp"
+#include "platform/CharacterController.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/NavCrowd.hpp"
 #include "platform/NavMesh.hpp"
@@ -181,6 +183,43 @@ TEST_F(NavMeshAgentTest, DestroyedObjectLeavesTheCrowd) {
     EXPECT_EQ(crowd.agentCount(), 1);
     Frames(2);
     EXPECT_EQ(crowd.agentCount(), 1);
+}
+
+// A car with its controller on drives by controller moves: a wall that is not in the navmesh
+// (something that arrived after the build) stops it, and its agent waits with it instead of
+// running on alone; once the wall goes, it drives on.
+TEST_F(NavMeshAgentTest, WithAControllerOnTheMoveCollidesAndHoldsTheAgentBack) {
+    const Vector3 start{-15, 0, -20}, goal{15, 0, -20};
+    GameObject& wall = scene.CreateGameObject("Fallen tower");
+    wall.transform().SetPosition({0, 0, -20});
+    auto& wallBox = wall.AddComponent<BoxCollider>();
+    wallBox.size = {1, 3, 6};
+    wallBox.center = {0, 1.5f, 0};
+
+    GameObject& car = scene.CreateGameObject("Car");
+    car.transform().SetPosition(start);
+    auto& controller = car.AddComponent<CharacterController>();
+    controller.radius = 0.5f;
+    controller.height = 2.f;
+    controller.center = {0, 1.05f, 0};
+    auto& agent = car.AddComponent<NavMeshAgent>();
+    agent.speed = 5.f;
+    agent.acceleration = 20.f;
+    ASSERT_TRUE(agent.SetDestination(goal));
+
+    float fastest = 0;
+    for (int i = 0; i < 8 * 60; ++i) {
+        scene.Tick(kDt);
+        ASSERT_LT(car.transform().position().x, -0.95f) << "through the wall at frame " << i;
+        fastest = std::max(fastest, controller.velocity().Magnitude());
+    }
+    EXPECT_GT(fastest, 4.f) << "the controller made the moves";
+    EXPECT_GT(car.transform().position().x, -1.5f) << "drove up to the wall";
+    EXPECT_NEAR(agent.remainingDistance(), FlatDistance(car.transform().position(), goal), 0.5f)
+        << "the agent stays with its car";
+
+    wallBox.SetEnabled(false);
+    EXPECT_TRUE(RunUntilNear(agent, goal, 0.3f, 10));
 }
 
 TEST(NavMeshAgent, AgentLoadedBeforeTheMeshIsBuiltTakesDestinationsOnceItIs) {
