@@ -326,7 +326,10 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
             "mainCamera": ref("camera"), "audioManager": ref("audio"), "player": ref("player", "Character")}],
             [obj("botSpawn-%d" % n, "BotSpawnPoint", [{"type": "BotSpawnPoint"}], position=p)
              for n, p in enumerate(rival_points)]),
-        obj("crowds", "StickmansGenerator", [{"type": "StickmansGenerator"}]),
+        obj("crowds", "StickmansGenerator", [{
+            "type": "StickmansGenerator", "stickmanTemplate": "templates/Stickman.json", "maxStickmansCount": 40,
+            "mainCamera": ref("camera"), "effectPull": ref("effects"), "spawnLayer": ["Ground"],
+            "audioManager": ref("audio")}]),
         obj("units", "NPCGenerator", [{"type": "NPCGenerator"}]),
         obj("switcher", "LevelSwitcher", [{"type": "LevelSwitcher", "nextLevel": next_stage_enum}]),
         obj("game", "GameManager", [{

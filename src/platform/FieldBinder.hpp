@@ -17,6 +17,7 @@ namespace mega {
 
 struct TemplateData;
 class Material;
+struct LayerMask;
 
 // A template object (a prefab): copied at run time with Instantiate.
 struct Prefab {
@@ -70,6 +71,7 @@ public:
     void Read(const Cursor& c, Color& v);       // [r, g, b] or [r, g, b, a]
     void Read(const Cursor& c, Prefab& v);      // "templates/File.json"
     void Read(const Cursor& c, std::shared_ptr<Material>& v);  // "Folder/Name" under assets/Resources
+    void Read(const Cursor& c, LayerMask& v);  // ["Ground", "Building"] or a number
 
     template <class E>
         requires std::is_enum_v<E>

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/ComponentRegistry.hpp"
+#include "platform/LayerMask.hpp"
 #include "platform/Resources.hpp"
 #include "platform/Transform.hpp"
 
@@ -76,6 +77,7 @@ public:
     void BindComponent(Component& c, const Json& j, const std::string& path);
     void ResolveReferences();
     void ReadSettings(const Json& j, const std::string& path);
+    const SceneSettings& settings() const { return scene_.settings(); }
 
     struct PendingRef {
         std::string file;
@@ -199,6 +201,22 @@ void FieldBinder::Read(const Cursor& c, std::shared_ptr<Material>& v) {
     Expect(builder_, c, J(c).is_string(), "a material path");
     v = Resources::LoadMaterial(J(c).get<std::string>());
     if (!v) builder_.Fail(c.path, "material \"" + J(c).get<std::string>() + "\": " + Resources::LastError());
+}
+
+void FieldBinder::Read(const Cursor& c, LayerMask& v) {
+    const Json& j = J(c);
+    if (j.is_number_integer()) {
+        v = j.get<int>();
+        return;
+    }
+    Expect(builder_, c, j.is_array(), "a layer mask: an integer or an array of layer names");
+    int mask = 0;
+    for (const Json& name : j) {
+        int layer = name.is_string() ? builder_.settings().LayerIndex(name.get<std::string>()) : -1;
+        if (layer < 0) builder_.Fail(c.path, "unknown layer " + name.dump());
+        mask |= 1 << layer;
+    }
+    v = mask;
 }
 
 bool FieldBinder::ReadEnum(const Cursor& c, int& value, const std::vector<std::string>& names) {
