@@ -1,5 +1,7 @@
 #include "platform/Math.hpp"
 
+#include <ostream>
+
 #include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -7,6 +9,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 namespace mega {
+
+std::ostream& operator<<(std::ostream& out, Vector3 v) {
+    return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
 namespace {
 glm::quat ToGlm(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
 Quaternion FromGlm(glm::quat q) { return {q.x, q.y, q.z, q.w}; }

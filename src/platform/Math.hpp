@@ -3,6 +3,7 @@
 // game was designed around (y up, left-handed, Euler angles in degrees applied Z, then X, then Y).
 #include <cmath>
 #include <cstdint>
+#include <iosfwd>
 
 namespace mega {
 
@@ -59,6 +60,9 @@ struct Vector3 {
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
 };
+
+// "(x, y, z)", for logs and test messages.
+std::ostream& operator<<(std::ostream& out, Vector3 v);
 constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 
 struct Quaternion {
