@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/GameObject.hpp"
+#include "platform/MeshRenderer.hpp"
+#include "platform/Scene.hpp"
+#include "platform/Transform.hpp"
 #include "platform/Triangulator.hpp"
 
 namespace mega {
@@ -242,11 +247,16 @@ void Slicer::CloseCaps(size_t capSlot) {
     Vector3 u = Vector3::Cross(axis, normal_).Normalized();
     Vector3 v = Vector3::Cross(-normal_, u);
     std::vector<Vector2> uvs(capPoints_.size());
+    Vector2 lowest{INFINITY, INFINITY};
     for (size_t i = 0; i < capPoints_.size(); ++i) {
         Vector3 d = capPoints_[i] - point_;
         uvs[i] = {Vector3::Dot(d, u), Vector3::Dot(d, v)};
+        lowest = {std::min(lowest.x, uvs[i].x), std::min(lowest.y, uvs[i].y)};
     }
+    // Shaders read a negative u as "no texture": keep the cap's uvs from 0 up.
+    for (Vector2& uv : uvs) uv = uv - lowest;
     std::vector<std::vector<uint32_t>> loops = Loops();
+    if (loops.empty()) return;
     std::vector<std::vector<Vector2>> outlines;
     std::vector<uint32_t> flat;
     for (const auto& loop : loops) {
@@ -262,7 +272,64 @@ void Slicer::CloseCaps(size_t capSlot) {
     lower_.Cap(capSlot, capPoints_, uvs, tris, normal_, true);
 }
 
+// World plane into the model space of a renderer: points by the inverse matrix, normals by the
+// transpose (a plane n.x = d in world is (M^T n).y = d in model space when x = M y).
+void PlaneToModel(const Matrix4x4& model, Vector3& point, Vector3& normal) {
+    point = model.Inverse().MultiplyPoint3x4(point);
+    Vector3 n = normal;
+    normal = {model.at(0, 0) * n.x + model.at(1, 0) * n.y + model.at(2, 0) * n.z,
+              model.at(0, 1) * n.x + model.at(1, 1) * n.y + model.at(2, 1) * n.z,
+              model.at(0, 2) * n.x + model.at(1, 2) * n.y + model.at(2, 2) * n.z};
+}
+
+GameObject* CreateHull(GameObject& original, const std::shared_ptr<Mesh>& hull, int capSlot,
+                       const MaterialPtr& crossSectionMaterial, const char* suffix) {
+    auto* source = original.GetComponent<MeshRenderer>();
+    if (!source || !hull) return nullptr;
+    GameObject& object = original.scene().CreateGameObject(original.name() + suffix);
+    object.SetLayer(original.layer());
+    Transform& from = original.transform();
+    object.transform().SetPositionAndRotation(from.position(), from.rotation());
+    object.transform().SetLocalScale(from.lossyScale());
+
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.size = source->size;
+    // The drawn colour, so a palette-tinted model keeps its tint on a mesh without a palette.
+    renderer.color = source->DrawColor();
+    renderer.castShadows = source->castShadows;
+    renderer.SetMesh(hull);
+    std::vector<MaterialPtr> materials = source->GetMaterials();
+    size_t slots = static_cast<size_t>(std::max(hull->subMeshCount(), capSlot + 1));
+    materials.resize(std::max(materials.size(), slots), materials.front());
+    materials.resize(slots);
+    materials[static_cast<size_t>(capSlot)] = crossSectionMaterial ? crossSectionMaterial : materials.front();
+    renderer.SetMaterials(std::move(materials));
+    return &object;
+}
+
 }  // namespace
+
+GameObject* SlicedHull::CreateUpperHull(GameObject& original, const MaterialPtr& crossSectionMaterial) const {
+    return CreateHull(original, upperHull, crossSectionSubmesh, crossSectionMaterial, "_Upper_Hull");
+}
+
+GameObject* SlicedHull::CreateLowerHull(GameObject& original, const MaterialPtr& crossSectionMaterial) const {
+    return CreateHull(original, lowerHull, crossSectionSubmesh, crossSectionMaterial, "_Lower_Hull");
+}
+
+std::optional<SlicedHull> MeshSlicer::Slice(const GameObject& object, Vector3 worldPoint, Vector3 worldNormal,
+                                            const MaterialPtr& crossSectionMaterial) {
+    const auto* renderer = object.GetComponent<MeshRenderer>();
+    std::shared_ptr<Mesh> mesh = renderer ? renderer->GetMesh() : nullptr;
+    if (!mesh) return std::nullopt;
+    int capSlot = -1;
+    const std::vector<MaterialPtr>& materials = renderer->GetMaterials();
+    if (crossSectionMaterial)
+        if (auto it = std::find(materials.begin(), materials.end(), crossSectionMaterial); it != materials.end())
+            capSlot = static_cast<int>(it - materials.begin());
+    PlaneToModel(renderer->ModelMatrix(), worldPoint, worldNormal);
+    return Slice(*mesh, worldPoint, worldNormal, capSlot);
+}
 
 std::optional<SlicedHull> MeshSlicer::Slice(const Mesh& mesh, Vector3 planePoint, Vector3 planeNormal,
                                             int crossSectionSubmesh) {

@@ -765,7 +765,7 @@ std::vector<std::string> ProceduralModels::Names() {
 
 std::shared_ptr<const ProceduralModel> ProceduralModels::FromMesh(std::shared_ptr<Mesh> mesh) {
     if (!mesh) return nullptr;
-    return SinglePart(mesh->name, std::move(mesh));
+    return SinglePart(mesh->name, mesh);  // not moved: the name is read from it
 }
 
 }  // namespace mega

@@ -42,6 +42,15 @@ std::string WithoutExtension(const std::string& path, const std::string& extensi
     return path;
 }
 
+// Resource paths come from stage files: keep them inside Resources/ (no absolute paths, no "..").
+bool InsideResources(const std::string& path, const char* kind) {
+    fs::path p(path);
+    bool escapes = p.is_absolute() || p.has_root_name() ||
+                   std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+    if (escapes) Fail(std::string("Resources: ") + kind + " \"" + path + "\": the path leaves the Resources folder");
+    return !escapes;
+}
+
 bool ReadVector2(const json& value, Vector2& out) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
     out = {value[0].get<float>(), value[1].get<float>()};
@@ -109,6 +118,7 @@ void Resources::UnloadAll() {
 
 std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
     std::lock_guard lock(S().mutex);
+    if (!InsideResources(path, "texture")) return nullptr;
     std::string key = WithoutExtension(path, ".png");
     auto& slot = S().textures[key];
     if (slot) return slot;
@@ -124,6 +134,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
 
 std::vector<std::shared_ptr<Texture>> Resources::LoadAllTextures(const std::string& folder) {
     std::lock_guard lock(S().mutex);
+    if (!InsideResources(folder, "folder")) return {};
     fs::path dir = ResourcesDir() / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
@@ -143,6 +154,7 @@ std::vector<std::shared_ptr<Texture>> Resources::LoadAllTextures(const std::stri
 
 std::shared_ptr<Material> Resources::LoadMaterial(const std::string& path) {
     std::lock_guard lock(S().mutex);
+    if (!InsideResources(path, "material")) return nullptr;
     std::string key = WithoutExtension(path, ".json");
     if (auto found = S().materials.find(key); found != S().materials.end()) return found->second;
     fs::path file = ResourcesDir() / (key + ".json");

@@ -52,7 +52,8 @@ private:
     bool InCone(size_t k, Pt target) const;
     bool Blocked(Pt a, Pt b, const std::vector<const std::vector<uint32_t>*>& loops) const;
     void Splice(size_t k, const Loop& hole, size_t m);
-    bool IsEar(const std::vector<uint32_t>& ring, const std::vector<int>& next, int p, int i, int q) const;
+    bool IsEar(const std::vector<uint32_t>& ring, const std::vector<int>& next, const std::vector<int>& prev, int p,
+               int i, int q) const;
 
     const std::vector<Pt>& pts_;
     double eps_;
@@ -112,13 +113,23 @@ void Polygon::Splice(size_t k, const Loop& hole, size_t m) {
     ids_ = std::move(merged);
 }
 
-bool Polygon::IsEar(const std::vector<uint32_t>& ring, const std::vector<int>& next, int p, int i, int q) const {
+bool Polygon::IsEar(const std::vector<uint32_t>& ring, const std::vector<int>& next, const std::vector<int>& prev,
+                    int p, int i, int q) const {
     Pt a = At(ring[p]), b = At(ring[i]), c = At(ring[q]);
     if (Orient(a, b, c) <= eps_) return false;
+    const Pt corners[3] = {a, b, c};
     for (int j = next[q]; j != p; j = next[j]) {
         Pt v = At(ring[j]);
-        if (Same(v, a) || Same(v, b) || Same(v, c)) continue;
-        (void)v;
+        int corner = Same(v, a) ? 0 : Same(v, b) ? 1 : Same(v, c) ? 2 : -1;
+        if (corner < 0) {
+            // Closed test: a point on the new diagonal would leave a T-junction in the cap.
+            if (Orient(a, b, v) >= -eps_ && Orient(b, c, v) >= -eps_ && Orient(c, a, v) >= -eps_) return false;
+            continue;
+        }
+        // A second copy of a corner (the end of a hole's bridge): its own edges must stay out.
+        Pt x = corners[corner], y = corners[(corner + 1) % 3], z = corners[(corner + 2) % 3];
+        for (Pt d : {At(ring[prev[j]]), At(ring[next[j]])})
+            if (!Same(d, x) && Orient(x, y, d) > eps_ && Orient(x, d, z) > eps_) return false;
     }
     return true;
 }
@@ -132,19 +143,29 @@ void Polygon::ClipEars(std::vector<uint32_t>& out) const {
         prev[i] = (i + n - 1) % n;
         next[i] = (i + 1) % n;
     }
-    auto emit = [&](int i) {
-        int p = prev[i], q = next[i];
-        out.insert(out.end(), {ring[p], ring[i], ring[q]});
-        next[p] = q;
-        prev[q] = p;
-        return p;
+    int remaining = n;
+    auto unlink = [&](int i) {
+        next[prev[i]] = next[i];
+        prev[next[i]] = prev[i];
+        --remaining;
+        return prev[i];
     };
-    int remaining = n, i = 0, misses = 0;
+    auto emit = [&](int i) {
+        out.insert(out.end(), {ring[prev[i]], ring[i], ring[next[i]]});
+        return unlink(i);
+    };
+    int i = 0, misses = 0;
     while (remaining > 3) {
         int p = prev[i], q = next[i];
-        if (IsEar(ring, next, p, i, q)) {
+        // The two copies of a bridge can meet once everything between them is clipped: a spike
+        // or a repeated point has no area and its edges cancel, so it goes without a triangle.
+        if (Same(At(ring[i]), At(ring[q])) || Same(At(ring[p]), At(ring[q]))) {
+            i = unlink(i);
+            misses = 0;
+            continue;
+        }
+        if (IsEar(ring, next, prev, p, i, q)) {
             i = emit(i);
-            --remaining;
             misses = 0;
             continue;
         }
@@ -161,7 +182,6 @@ void Polygon::ClipEars(std::vector<uint32_t>& out) const {
             }
         }
         i = emit(best);
-        --remaining;
         misses = 0;
     }
     emit(i);

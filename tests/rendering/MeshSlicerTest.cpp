@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/MeshFactory.hpp"
 #include "rendering/MeshChecks.hpp"
 
@@ -52,6 +54,8 @@ struct PlaneCase {
     const char* name;
     Vector3 point, normal;
 };
+
+void PrintTo(const PlaneCase& c, std::ostream* os) { *os << c.name; }
 
 class BoxSlice : public ::testing::TestWithParam<PlaneCase> {};
 
@@ -136,7 +140,9 @@ TEST(MeshSlicer, CutAlongAUGivesAConcaveCap) {
     }
 }
 
-TEST(MeshSlicer, CutThroughAFrameLeavesTheHoleOpen) {
+// Watertight hulls of a ring need a ring-shaped cap: covering the hole would put a face inside
+// nothing and leave the hole's cut edges unmatched.
+TEST(MeshSlicer, CutThroughAFrameGivesACapWithAHole) {
     std::vector<Vector2> outer{{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
     std::vector<Vector2> hole{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     auto frame = MeshFactory::Extrude(outer, 3, {hole});
@@ -204,6 +210,38 @@ TEST(MeshSlicer, LooseQuadsAreCutWithoutACap) {
     ASSERT_TRUE(hull);
     EXPECT_NEAR(Area(*hull->upperHull, hull->crossSectionSubmesh), 4.0, 1e-4);
     EXPECT_NEAR(Area(*hull->upperHull, 0) + Area(*hull->lowerHull, 0), Area(*mesh, 0), 1e-3);
+}
+
+// Many seeded planes through solids whose cuts meet seams, hard edges, holes and concave outlines.
+TEST(MeshSlicer, RandomPlanesThroughAssortedSolidsGiveClosedHulls) {
+    std::vector<Vector2> hole{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::shared_ptr<Mesh> solids[] = {
+        MeshFactory::Box({2, 5, 3}),
+        MeshFactory::Extrude(UShape(), 2),
+        MeshFactory::Extrude({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, 3, {hole}),
+        MeshFactory::Extrude({{0, 0}, {5, 0}, {5, 1}, {4, 1}, {4, 3}, {3, 3}, {3, 1}, {2, 1}, {2, 3}, {1, 3}, {1, 1}, {0, 1}}, 1),
+        MeshFactory::Sphere(1.5f, 10, 14, true),
+        MeshFactory::Cylinder(1, 4, 9),
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    for (const auto& solid : solids) {
+        SCOPED_TRACE(solid->name);
+        Bounds b = solid->bounds;
+        int cuts = 0;
+        for (int i = 0; i < 60; ++i) {
+            Vector3 point = b.center + Vector3::Scale(b.extents, {unit(rng), unit(rng), unit(rng)}) * 0.8f;
+            Vector3 normal{unit(rng), unit(rng), unit(rng)};
+            if (normal.Magnitude() < 0.1f) continue;
+            auto hull = MeshSlicer::Slice(*solid, point, normal);
+            if (!hull) continue;
+            ++cuts;
+            SCOPED_TRACE(i);
+            ExpectGoodCut(*solid, *hull, point, normal);
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(cuts, 30);
+    }
 }
 
 }  // namespace

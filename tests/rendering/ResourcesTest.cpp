@@ -126,5 +126,20 @@ TEST_F(ResourcesTest, BadMaterialsAreRefusedWithTheReason) {
     EXPECT_TRUE(Resources::LoadMaterial("M/BadKind"));
 }
 
+TEST_F(ResourcesTest, PathsLeavingTheResourcesFolderAreRefused) {
+    WritePng("Skins/Inside.png", Color::white());
+    // A real file next to Resources/, reachable only by climbing out of it.
+    ASSERT_TRUE(Texture(1, 1, Color::red()).SavePng((root_ / "Outside.png").string()));
+    std::ofstream(root_ / "Outside.json") << "{}";
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadTexture("../Outside"));
+    EXPECT_FALSE(Resources::LoadTexture("Skins/../../Outside"));
+    EXPECT_FALSE(Resources::LoadTexture((root_ / "Outside").string())) << "absolute path";
+    EXPECT_FALSE(Resources::LoadMaterial("../Outside"));
+    EXPECT_TRUE(Resources::LoadAllTextures("..").empty());
+    EXPECT_NE(Resources::LastError().find("leaves the Resources folder"), std::string::npos);
+    EXPECT_TRUE(Resources::LoadTexture("Skins/Inside"));
+}
+
 }  // namespace
 }  // namespace mega
