@@ -320,6 +320,8 @@ int TweenEngine::KillNested(TweenSequence& sequence, const void* target) {
 }
 
 int TweenEngine::Kill(const void* target, bool complete) {
+    // Tweens made without a target share the null key; killing "nothing" must not stop them.
+    if (!target) return 0;
     int killed = 0;
     ++busy_;
     // Completing may run callbacks that add tweens: walk by index.

@@ -77,7 +77,8 @@ public:
 
     // Advances every tween by `scaledDelta` seconds; killed and finished ones are removed.
     void Update(float scaledDelta);
-    // Kills the tweens of a target (also those inside sequences); returns how many.
+    // Kills the tweens of a target (also those inside sequences); returns how many. A null
+    // target kills nothing.
     int Kill(const void* target, bool complete = false);
     int KillAll(bool complete = false);
     // Kills everything without completing and forgets capacity and pools (stage unload); the
