@@ -36,6 +36,9 @@ PhysicsBackend::PhysicsBackend()
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get())) {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    // Moved objects find their new pairs once per step, tree against tree, rather than one
+    // tree query per move (hundreds of controllers move every step).
+    broadphase->m_deferedcollide = true;
     world->setForceUpdateAllAabbs(false);
     world->setGravity(btVector3(0, -9.81f, 0));
 }
@@ -48,10 +51,12 @@ PhysicsBackend::~PhysicsBackend() {
 bool PhysicsBackend::ShouldPair(const PhysicsEntry& a, const PhysicsEntry& b) const {
     if (a.group != 0 && a.group == b.group) return false;
     if (a.motion == PhysicsMotion::Static && b.motion == PhysicsMotion::Static) return false;
-    if (a.isTrigger || b.isTrigger) return layers.ReportsAny(a.layerBits, b.layerBits);
+    if (a.isTrigger || b.isTrigger)
+        return (a.listensTriggers || b.listensTriggers) && layers.ReportsAny(a.layerBits, b.layerBits);
     if (a.motion == PhysicsMotion::Dynamic || b.motion == PhysicsMotion::Dynamic)
         return layers.CollidesAny(a.layerBits, b.layerBits);
-    return layers.ReportsAny(a.layerBits, b.layerBits);
+    // Neither side is simulated: the pair is only worth tracking for someone's reports.
+    return (a.listensContacts || b.listensContacts) && layers.ReportsAny(a.layerBits, b.layerBits);
 }
 
 }  // namespace mega

@@ -12,6 +12,7 @@ constexpr int kMaxSlides = 4;
 constexpr int kMaxRecoverySteps = 4;
 constexpr float kMinMove = 1e-5f;
 constexpr float kCeiling = 0.1f;  // hits whose normal points down more than this are overhead
+constexpr float kMinEdgeRise = 0.02f;  // lower contacts on the bottom sphere are just uneven ground
 
 bool BoxesOverlap(const btVector3& loA, const btVector3& hiA, const btVector3& loB, const btVector3& hiB) {
     return loA.x() <= hiB.x() && hiA.x() >= loB.x() && loA.y() <= hiB.y() && hiA.y() >= loB.y() &&
@@ -158,6 +159,15 @@ Vector3 PhysicsCapsuleMover::Slide(Vector3 position, Vector3 delta) {
         }
         Vector3 rest = delta * (1.f - hit.fraction);
         Vector3 n = hit.normal;
+        // The rounded bottom meeting the edge of a low obstacle sees a walkable normal; sliding
+        // up that normal would roll the capsule slowly over the edge instead of stepping up.
+        if (n.y >= cosSlope_ && IsEdge(hit, rest) && !stepped_ && TryStep(position, hit, rest)) {
+            flags_ |= CollisionFlags::Below;
+            stepped_ = true;
+            hasPrevious = false;
+            delta = {rest.x, 0, rest.z};  // the snap down after the move brings it back onto the edge
+            continue;
+        }
         if (n.y >= cosSlope_) {
             flags_ |= CollisionFlags::Below;
         } else if (n.y <= -kCeiling) {
@@ -185,6 +195,14 @@ Vector3 PhysicsCapsuleMover::Slide(Vector3 position, Vector3 delta) {
         delta = rest;
     }
     return position;
+}
+
+bool PhysicsCapsuleMover::IsEdge(const Hit& hit, Vector3 rest) const {
+    if (!hit.object || hit.normal.y <= 0) return false;
+    // Where the bottom sphere touches, above its lowest point.
+    if (radius_ * (1.f - hit.normal.y) < kMinEdgeRise) return false;
+    // Only an edge the move heads into.
+    return rest.x * hit.normal.x + rest.z * hit.normal.z < 0;
 }
 
 bool PhysicsCapsuleMover::TryStep(Vector3& position, const Hit& wall, Vector3 rest) {

@@ -36,6 +36,7 @@ private:
                        float& top) const;
     Hit Sweep(Vector3 from, Vector3 delta) const;
     Vector3 Slide(Vector3 position, Vector3 delta);
+    bool IsEdge(const Hit& hit, Vector3 rest) const;
     bool TryStep(Vector3& position, const Hit& wall, Vector3 rest);
     Vector3 SnapDown(Vector3 position);
     Vector3 Recover(Vector3 position);

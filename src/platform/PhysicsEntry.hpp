@@ -19,6 +19,10 @@ struct PhysicsEntry {
     PhysicsMotion motion = PhysicsMotion::Static;
     bool isTrigger = false;
     bool isBody = false;
+    // Someone reads this object's contact / trigger reports. Pairs that only report are made
+    // only when one side listens; for a body, any of its colliders.
+    bool listensContacts = true;
+    bool listensTriggers = true;
 };
 
 inline PhysicsEntry* EntryOf(const btCollisionObject* object) {

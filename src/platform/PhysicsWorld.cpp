@@ -157,6 +157,7 @@ struct PhysicsWorld::Impl {
         b.children.clear();
         while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
         b.layerBits = 1u << b.layer;
+        b.listensContacts = b.listensTriggers = false;
         for (PhysicsCollider* c : b.colliders) {
             c->childIndex = -1;
             if (!c->enabled) continue;
@@ -164,6 +165,8 @@ struct PhysicsWorld::Impl {
             b.children.push_back(c);
             b.compound->addChildShape(ToBt(c->position, c->rotation), c->btShape.get());
             b.layerBits |= 1u << c->layer;
+            b.listensContacts |= c->listensContacts;
+            b.listensTriggers |= c->listensTriggers;
         }
         b.compound->recalculateLocalAabb();
         btVector3 inertia(0, 0, 0);
@@ -244,6 +247,9 @@ struct PhysicsWorld::Impl {
         PhysicsCollider* a = ColliderOf(e0, p.m_index0);
         PhysicsCollider* b = ColliderOf(e1, p.m_index1);
         if (!a || !b || a == b || !backend.layers.Reports(a->layer, b->layer)) return;
+        const bool trigger = a->isTrigger || b->isTrigger;
+        if (trigger ? !(a->listensTriggers || b->listensTriggers) : !(a->listensContacts || b->listensContacts))
+            return;
         Vector3 normal = FromBt(p.m_normalWorldOnB);  // from b toward a
         Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
         if (a->serial > b->serial) {
@@ -251,7 +257,7 @@ struct PhysicsWorld::Impl {
             normal = -normal;
         }
         Touch t{ContactTracker::Key(a->serial, b->serial), a, b, {point, normal, static_cast<float>(p.getDistance())}};
-        (a->isTrigger || b->isTrigger ? triggerTouches : touches).push_back(t);
+        (trigger ? triggerTouches : touches).push_back(t);
     }
 
     // Groups sorted touches into pairs; with `points`, copies their points out.
@@ -347,6 +353,11 @@ void PhysicsWorld::SetLayerReporting(int a, int b, bool report) {
     for (auto& c : impl_->colliders) impl_->Reinsert(*c);
 }
 
+void PhysicsWorld::SetLayers(const PhysicsLayerMatrix& layers) {
+    impl_->backend.layers = layers;
+    for (auto& c : impl_->colliders) impl_->Reinsert(*c);
+}
+
 void PhysicsWorld::SetGravity(Vector3 gravity) {
     impl_->backend.world->setGravity(ToBt(gravity));
     for (auto& b : impl_->bodies) impl_->ApplyGravity(*b);
@@ -369,6 +380,8 @@ PhysicsCollider* PhysicsWorld::CreateCollider(const PhysicsColliderDesc& desc, P
     c.enabled = desc.enabled;
     c.user = desc.user;
     c.group = desc.group;
+    c.listensContacts = desc.listensContacts;
+    c.listensTriggers = desc.listensTriggers;
     c.motion = desc.kinematic ? PhysicsMotion::Kinematic : PhysicsMotion::Static;
     c.btShape = MakeShape(c);
     // Triggers and meshes ride along with a body as separate kinematic colliders.
@@ -461,6 +474,13 @@ void PhysicsWorld::SetLayer(PhysicsCollider* c, int layer) {
 void PhysicsWorld::SetTrigger(PhysicsCollider* c, bool isTrigger) {
     if (c->isTrigger == isTrigger || c->body) return;  // colliders of a body never become triggers in place
     c->isTrigger = isTrigger;
+    impl_->Reinsert(*c);
+}
+
+void PhysicsWorld::SetListening(PhysicsCollider* c, bool contacts, bool triggers) {
+    if (c->listensContacts == contacts && c->listensTriggers == triggers) return;
+    c->listensContacts = contacts;
+    c->listensTriggers = triggers;
     impl_->Reinsert(*c);
 }
 
@@ -573,6 +593,9 @@ void PhysicsWorld::AddImpulse(PhysicsBody* b, Vector3 impulse) {
 void PhysicsWorld::AddTorqueImpulse(PhysicsBody* b, Vector3 impulse) {
     b->rigid->applyTorqueImpulse(ToBt(impulse));
     b->rigid->activate(true);
+}
+Vector3 PhysicsWorld::CenterOfMass(const PhysicsBody* b) const {
+    return FromBt(b->rigid->getCenterOfMassPosition());
 }
 bool PhysicsWorld::IsSleeping(const PhysicsBody* b) const {
     return b->rigid->getActivationState() == ISLAND_SLEEPING;

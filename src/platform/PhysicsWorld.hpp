@@ -31,6 +31,9 @@ struct PhysicsColliderDesc {
     // Colliders sharing a non-zero group make one body: they never touch or block each other.
     uint32_t group = 0;
     bool enabled = true;
+    // Whether anyone reads this collider's contact and trigger reports (see SetListening).
+    bool listensContacts = true;
+    bool listensTriggers = true;
     void* user = nullptr;
 };
 
@@ -114,6 +117,8 @@ public:
     const PhysicsLayerMatrix& layers() const;
     void SetLayerCollision(int a, int b, bool collide);
     void SetLayerReporting(int a, int b, bool report);
+    // Replaces the whole matrix at once (one re-pairing instead of one per pair).
+    void SetLayers(const PhysicsLayerMatrix& layers);
     void SetGravity(Vector3 gravity);
     Vector3 gravity() const;
 
@@ -128,6 +133,9 @@ public:
     void SetShape(PhysicsCollider* collider, const PhysicsShape& shape);
     void SetLayer(PhysicsCollider* collider, int layer);
     void SetTrigger(PhysicsCollider* collider, bool isTrigger);
+    // Pairs that collide without a dynamic body, and trigger pairs, are only tracked (and only
+    // reported) while one side listens: walkers on the ground they stand on cost nothing.
+    void SetListening(PhysicsCollider* collider, bool contacts, bool triggers);
     Vector3 Position(const PhysicsCollider* collider) const;  // world
     // World-space box around the shape at its current pose, also while disabled.
     Bounds GetBounds(const PhysicsCollider* collider) const;
@@ -153,6 +161,8 @@ public:
     // Instantaneous: the velocity changes by impulse / mass, the spin by inertia^-1 * impulse.
     void AddImpulse(PhysicsBody* body, Vector3 impulse);
     void AddTorqueImpulse(PhysicsBody* body, Vector3 impulse);
+    // World position of the body's centre of mass.
+    Vector3 CenterOfMass(const PhysicsBody* body) const;
     bool IsSleeping(const PhysicsBody* body) const;
     void* User(const PhysicsBody* body) const;
     // Bodies that the last step moved, for writing their poses back.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/PhysicsWorld.hpp"
 
@@ -55,6 +56,10 @@ struct SlideCase {
     float speed;      // distance per move
     Vector3 heading;  // into the wall at +x
 };
+
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << c.speed << " per move toward (" << c.heading.x << ", " << c.heading.z << ")";
+}
 
 class CapsuleSlideTest : public PhysicsWorldTest, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -137,6 +142,8 @@ struct StepCase {
     bool climbs;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.obstacleHeight << (c.climbs ? " m, climbed" : " m, blocked"); }
+
 class CapsuleStepTest : public PhysicsWorldTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(CapsuleStepTest, ClimbsOnlyObstaclesWithinTheStepOffset) {
@@ -164,6 +171,8 @@ struct SlopeCase {
     float degrees;
     bool climbs;
 };
+
+void PrintTo(const SlopeCase& c, std::ostream* os) { *os << c.degrees << (c.climbs ? " deg, climbed" : " deg, blocked"); }
 
 class CapsuleSlopeTest : public PhysicsWorldTest, public ::testing::WithParamInterface<SlopeCase> {};
 
@@ -302,6 +311,28 @@ TEST_F(PhysicsWorldTest, StaticCollidersNeverPairWithEachOther) {
     PhysicsCollider* a = AddBox({0, 0, 0}, {1, 1, 1});
     PhysicsCollider* b = AddBox({0.5f, 0, 0}, {1, 1, 1});
     EXPECT_TRUE(StepPhases(a, b).empty());
+}
+
+TEST_F(PhysicsWorldTest, PairsWithoutAListenerOnEitherSideAreNeitherTrackedNorReported) {
+    PhysicsCollider* ground = AddGround();
+    PhysicsCollider* zone = AddBox({0, 1, 0}, {1, 1, 1}, 0, true);
+    PhysicsCollider* walker = AddCapsule({0, 0, 0});
+    world.SetListening(ground, false, false);
+    world.SetListening(zone, false, false);
+    world.SetListening(walker, false, false);
+    world.Step(kDt);
+    EXPECT_TRUE(world.contactReports().empty());
+    EXPECT_TRUE(world.triggerReports().empty());
+    Move(walker, {2, -0.1f, 0});
+    EXPECT_NEAR(world.Position(walker).y, 1.f, 0.01f) << "still stands on the silent ground";
+    Move(walker, {-2, -0.1f, 0});
+    world.SetListening(walker, true, false);  // contacts only
+    EXPECT_EQ(StepPhases(walker, ground), std::vector<ContactPhase>{ContactPhase::Begin});
+    EXPECT_TRUE(world.triggerReports().empty());
+    world.SetListening(zone, false, true);
+    world.Step(kDt);
+    ASSERT_EQ(world.triggerReports().size(), 1u);
+    EXPECT_TRUE(world.triggerReports()[0].entered);
 }
 
 // ---- triggers ----
