@@ -283,6 +283,14 @@ def bot_skins():
             for s in SKINS if s["name"] != "Brontaur_D"]
 
 
+def unit_templates():
+    fields = {"policeMenTemplate": "PoliceMan", "policeCarLvl1Template": "PoliceCar_Lvl1",
+              "policeCarLvl2Template": "PoliceCar_Lvl2", "policeCarLvl3Template": "PoliceCar_Lvl3",
+              "militaryMenTemplate": "MilitaryMan", "militaryCarTemplate": "MilitaryCar",
+              "smallTankTemplate": "SmallTank", "bigTankTemplate": "BigTank", "helicopterTemplate": "Helicopter"}
+    return {field: "templates/units/%s.json" % name for field, name in fields.items()}
+
+
 def match_objects(city, next_stage_enum, player_start, rival_points):
     return [
         obj("services", "Services", [{"type": "SocialSdkInitialize"}, {"type": "AnalyticsEvents"}]),
@@ -330,7 +338,12 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
             "type": "StickmansGenerator", "stickmanTemplate": "templates/Stickman.json", "maxStickmansCount": 40,
             "mainCamera": ref("camera"), "effectPull": ref("effects"), "spawnLayer": ["Ground"],
             "audioManager": ref("audio")}]),
-        obj("units", "NPCGenerator", [{"type": "NPCGenerator"}]),
+        obj("units", "NPCGenerator", [dict({
+            "type": "NPCGenerator", "mainCamera": ref("camera"), "spawnLayer": ["Ground"],
+            "minSpawnPosition": [-0.2, -0.2], "maxSpawnPosition": [1.2, 1.2], "target": ref("player"),
+            "effectsPull": ref("effects"), "audioManager": ref("audio"),
+            "reserveSpawnPoints": [ref("reserve-%d" % n) for n in range(len(rival_points))]}, **unit_templates())],
+            [obj("reserve-%d" % n, "ReserveSpawnPoint", position=p) for n, p in enumerate(rival_points)]),
         obj("switcher", "LevelSwitcher", [{"type": "LevelSwitcher", "nextLevel": next_stage_enum}]),
         obj("game", "GameManager", [{
             "type": "GameManager", "uiController": ref("ui"), "gameTimeForSecond": 60,
