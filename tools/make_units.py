@@ -84,7 +84,7 @@ def vehicle(name, model, npc_type, hp, experience, money, speed, size, radius, f
     ] + damage_model(hp, experience, money) + [
         {"type": "CarDestroyEffector"},
         {"type": "EnableSetter", "colliders": [ref(uid, "BoxCollider")]},
-        {"type": "CarNPCController", "health": ref(uid), "destructionReward": ref(uid), "destructible": ref(uid),
+        {"component": "CarNPCController", "health": ref(uid), "destructionReward": ref(uid), "destructible": ref(uid),
          "characterController": ref(uid), "dash": ref(uid), "navMeshAgent": ref(uid), "type": npc_type,
          "carDestroyEffector": ref(uid), "enableSetter": ref(uid)},
     ]

@@ -279,13 +279,17 @@ Prefab StageBuilder::LoadPrefabChecked(const std::string& relative, const std::s
 }
 
 void StageBuilder::BindComponent(Component& c, const Json& j, const std::string& path) {
-    FieldBinder binder(*this, {&j, path});
+    // The class is named by "type", or by "component" when the class has a field called type.
+    Json fields = j;
+    if (!fields.contains("component")) fields.erase("type");
+    fields.erase("component");
+    FieldBinder binder(*this, {&fields, path});
     c.Reflect(binder);
-    if (auto it = j.find("enabled"); it != j.end()) {
+    if (auto it = fields.find("enabled"); it != fields.end()) {
         if (!it->is_boolean()) Fail(path + "/enabled", "expected a boolean, got " + TypeOf(*it));
         c.SetEnabled(it->get<bool>());
     }
-    binder.ReportUnknown({"type", "enabled"});
+    binder.ReportUnknown({"enabled"});
 }
 
 namespace {
@@ -361,9 +365,10 @@ void StageBuilder::ApplyKeys(GameObject& object, const Json& j, const std::strin
         for (size_t i = 0; i < it->size(); ++i) {
             const Json& cj = (*it)[i];
             std::string cpath = path + "/components/" + std::to_string(i);
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            const char* classKey = cj.is_object() && cj.contains("component") ? "component" : "type";
+            if (!cj.is_object() || !cj.contains(classKey) || !cj[classKey].is_string())
                 Fail(cpath, "expected a component {\"type\": NAME, ...}");
-            std::string type = cj["type"].get<std::string>();
+            std::string type = cj[classKey].get<std::string>();
             Component* existing = nullptr;
             for (auto& c : object.components())
                 if (c->TypeName() == type) existing = c.get();

@@ -9,6 +9,8 @@
 //                    "position": [0, 0, 0] } ] }
 // References name an object id ("player", or "player/body" for an object inside a template copy)
 // and optionally a component type; without one, the first component of the field's type is used.
+// A component object names its class by "type"; a class with a field called type is named by
+// "component" instead: {"component": "CarNPCController", "type": "BigTank"}.
 // Loading errors are final: file, JSON path and what was expected.
 #include <stdexcept>
 #include <string>

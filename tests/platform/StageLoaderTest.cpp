@@ -28,6 +28,7 @@ struct Holder : Component {
     int count = 0;
     std::string label;
     Kind kind = Kind::Small;
+    Kind type = Kind::Small;  // a field named like the class key: set through "component"
     Vector3 offset;
     std::vector<Row> rows;
     Ref<Holder> other;
@@ -41,6 +42,7 @@ struct Holder : Component {
         f("count", count);
         f("label", label);
         f("kind", kind);
+        f("type", type);
         f("offset", offset);
         f("rows", rows);
         f("other", other);
@@ -83,7 +85,7 @@ TEST_F(StageLoaderTest, FieldsReferencesAndTemplateCopies) {
                            "rows": [{"speed": 1.5, "cost": 10}, {"speed": 2, "cost": 20}],
                            "other": {"ref": "b"}, "target": {"ref": "b", "component": "Transform"},
                            "points": [{"ref": "a"}, {"ref": "b"}], "itemTemplate": "templates/Item.json"}]},
-          {"id": "b", "name": "B", "components": [{"type": "Holder", "label": "bee"}]},
+          {"id": "b", "name": "B", "components": [{"component": "Holder", "type": "Medium", "label": "bee"}]},
           {"id": "item", "template": "templates/Item.json", "position": [5, 0, 0],
            "overrides": {"part": {"components": [{"type": "Holder", "label": "overridden"}]}}}
         ]})", "test.json");
