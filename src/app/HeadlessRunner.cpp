@@ -90,6 +90,7 @@ bool HeadlessRunner::WriteReport() const {
     perf["medianMs"] = Percentile(frameMs_, 0.5);
     perf["p99Ms"] = Percentile(frameMs_, 0.99);
     report["perf"] = perf;
+    if (extendReport) extendReport(report);
     std::ofstream out(options_.reportFile);
     out << report.Dump() << "\n";
     if (!out) {

@@ -1,5 +1,6 @@
 #pragma once
 // The headless run: a fixed frame delta, scripted or autoplayed input, an optional report.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     bool ShouldStop(double now) const;
     bool WriteReport() const;
     const MatchRecorder& recorder() const { return recorder_; }
+    // Adds sections of its own to the report before it is written (the windowed run's render figures).
+    std::function<void(JsonValue&)> extendReport;
 
 private:
     Engine& engine_;

@@ -7,6 +7,7 @@
 
 #include "app/HeadlessRunner.hpp"
 #include "app/InputScript.hpp"
+#include "app/WindowedRunner.hpp"
 #include "platform/AnalyticsClient.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/Debug.hpp"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         }
         HeadlessRunner runner(engine, options, std::move(script));
         try {
-            code = runner.Run();
+            code = options.headless ? runner.Run() : RunWindowed(engine, options);
         } catch (const StageError& e) {
             std::cerr << "megastomp: " << e.what() << "\n";
             code = 2;

@@ -1,14 +1,17 @@
 #pragma once
 // The monster shared by the player's Character and every rival Bot: it ties the monster's parts
-// together and re-publishes its growth events after the concrete monster has reacted to them.
+// together, re-publishes its growth events after the concrete monster has reacted to them, and
+// carries the one rule that ends a monster's life, Kill.
 #include <string>
 
+#include "characters/CharacterAnimationManager.hpp"
 #include "characters/CharacterUI.hpp"
 #include "characters/MoneyStorage.hpp"
 #include "characters/Rescaler.hpp"
 #include "economy/Skin.hpp"
 #include "platform/Component.hpp"
 #include "platform/Event.hpp"
+#include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 #include "progression/Growth.hpp"
 #include "progression/LevelData.hpp"
@@ -16,9 +19,23 @@
 namespace mega {
 
 class AudioManager;
+class CapsuleCollider;
+class CharacterController;
+class CharacterSkin;
+class EffectsPull;
+class EnableSetter;
+class FightGloves;
+class Dash;
+class Destructible;
+class GameObject;
 
 class BaseCharacter : public Component {
 public:
+    using AnimationType = mega::CharacterAnimationManager::AnimationType;
+
+    static constexpr int kKillMoney = 50;
+    static constexpr int kKillExperience = 200;
+
     Event<> LevelIsMax;
     Event<int> LevelUpped;
     Event<LevelData> LevelDataUpdated;
@@ -26,21 +43,32 @@ public:
     Event<> Deathed;
 
     Ref<Growth> growth;
+    Ref<mega::Dash> dash;
     Ref<mega::CharacterUI> characterUI;
+    Ref<mega::CharacterAnimationManager> characterAnimationManager;
+    // The body collider: only contacts on it count as the monster's own attacks.
+    Ref<CapsuleCollider> thisCollier;
     Ref<MoneyStorage> moneyStorage;
+    Ref<EffectsPull> effectsPull;
     Ref<Rescaler> rescaler;
+    Ref<CharacterSkin> characterSkin;
+    Ref<EnableSetter> enableSetter;
+    Ref<mega::FightGloves> fightGloves;
     float cooldownAttack = 0.3f;
+    Ref<CharacterController> characterController;
     Ref<AudioManager> audioManager;
     bool isDeathed = false;
-    // Until CharacterSkin dresses the body, the skin put on is kept here.
-    Skin currentSkin;
 
     mega::CharacterUI* CharacterUI() const { return characterUI.get(); }
+    mega::CharacterAnimationManager* CharacterAnimationManager() const { return characterAnimationManager.get(); }
+    CapsuleCollider* ThisCollider() const { return thisCollier.get(); }
+    mega::FightGloves* FightGloves() const { return fightGloves.get(); }
     float CooldownAttack() const { return cooldownAttack; }
     bool IsDeathed() const { return isDeathed; }
 
-    // The rival spawner hands every new rival the stage's sound board.
-    void Initialize(Ref<AudioManager> newAudioManager);
+    // The rival spawner hands every new rival the stage's effects and sound board; the player's
+    // monster keeps what the stage gave it.
+    void Initialize(Ref<EffectsPull> newEffectsPull, Ref<AudioManager> newAudioManager);
 
     void AddMoney(int money);
     int GetMoney() const;
@@ -59,6 +87,15 @@ public:
     std::string GetPlayerName() const;
     void SetPlayerLevel(int level);
     void SetExperienceValue(float currentExperience, float maxExperienceValue);
+    void PlayAnimation(AnimationType animationType);
+
+    void Activate();
+    void Deactivate();
+    // Pushes the monster straight away from `direction` along the ground.
+    void Dash(Vector3 direction);
+    // Run on the victim with the killer as argument. Not guarded: a second call repeats it all,
+    // reward included; the contact rules decide who dies.
+    void Kill(BaseCharacter& baseCharacter);
 
     virtual void MoveStop(bool withVoice) = 0;
 
@@ -77,12 +114,21 @@ protected:
     virtual void OnLevelIsMax() = 0;
 
     void Rescale(float scale);
+    void SetDashForce(float force);
+
+    // True when the first contact point of the collision is on this monster's body collider.
+    bool IsBodyContact(const Collision& collision) const;
+    // The object on the other side of the collision.
+    static GameObject& OtherObject(const Collision& collision);
+    // The kick's target: a Destructible on the other object, unless that object is a building.
+    static Destructible* KickTarget(const Collision& collision);
 
 private:
     void HandleLevelUp(int level);
     void HandleLevelDataUpdated(LevelData levelData);
     void HandleExperienceUpdated(float currentExperience, float maxExperienceValue);
     void HandleLevelIsMax();
+    void HandleAnimationDeathEnded();
 };
 
 }  // namespace mega

@@ -1,10 +1,22 @@
 #include "characters/Bot.hpp"
 
+#include "characters/CameraVisibilityChecker.hpp"
 #include "characters/Character.hpp"
+#include "characters/Damager.hpp"
+#include "characters/Dash.hpp"
+#include "characters/EnableSetter.hpp"
+#include "characters/Rescaler.hpp"
 #include "effects/AudioManager.hpp"
+#include "effects/EffectsPull.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Collision.hpp"
 #include "platform/ComponentRegistry.hpp"
 #include "platform/FieldBinder.hpp"
 #include "platform/Scene.hpp"
+#include "platform/Transform.hpp"
+#include "population/BotAI.hpp"
+#include "progression/ExperienceAutoUpper.hpp"
+#include "world/Destructible.hpp"
 
 namespace mega {
 
@@ -12,39 +24,69 @@ MEGA_REGISTER_COMPONENT(Bot);
 
 void Bot::Awake() {
     BaseCharacter::Awake();
-    // VISIBILITY: until CameraVisibilityChecker reports Hided/Showed (which switch the trickle
-    // on and off), the trickle runs from spawn so that rivals grow in a headless match.
-    experienceAutoUpper->Activate();
+    cameraVisibilityChecker->Hided.Subscribe(this, &Bot::OnHide);
+    cameraVisibilityChecker->Showed.Subscribe(this, &Bot::OnShow);
+}
+
+void Bot::OnDestroy() {
+    BaseCharacter::OnDestroy();
+    if (cameraVisibilityChecker.Exists()) {
+        cameraVisibilityChecker->Hided.Unsubscribe(this, &Bot::OnHide);
+        cameraVisibilityChecker->Showed.Unsubscribe(this, &Bot::OnShow);
+    }
 }
 
 void Bot::SetPlayer(Ref<Character> player) {
     experienceBalancer = std::make_unique<ExperienceBalancer>(std::move(player), this);
 }
 
+void Bot::SetMainCamera(Ref<Camera> camera) { cameraVisibilityChecker->Initialize(std::move(camera)); }
+
+// The trickle runs only while the rival is out of the player's view.
+void Bot::OnHide(Transform& /*owner*/) { experienceAutoUpper->Activate(); }
+void Bot::OnShow(Transform& /*owner*/) { experienceAutoUpper->Deactivate(); }
+
 void Bot::MoveStop(bool withVoice) {
     if (withVoice && audioManager.Exists()) audioManager->PlayVoice();
-    // AI/ANIMATION: animation speed -1, BotAI off at speed 0, colliders off, once they exist.
+    if (characterAnimationManager.Exists()) characterAnimationManager->SetSpeed(-1);
+    if (botAI.Exists()) {
+        botAI->Deactivate();
+        botAI->SetSpeed(0);
+        enableSetter->Deactivate();
+        botAI->SetEnabled(false);
+    }
 }
 
-void Bot::OnAnimationDeathEnd() {
-    // VISIBILITY: disable the visibility checker first, once it exists.
-    experienceAutoUpper->Deactivate();
-    if (Deathed.HasSubscribers()) Deathed.Invoke();
-    // Holders of a Ref (the spawner's list) still read the name and experience afterwards.
-    scene().Destroy(gameObject());
+void Bot::OnCollisionEnter(const Collision& collision) {
+    if (IsBodyContact(collision)) OnKickDamage(collision);
 }
 
-// CONTACT: the rivals' kick rule lands with the physics bodies of the monsters.
+// Rivals strike buildings only with the tail.
 void Bot::OnPeriodDamage(const Collision& /*collision*/) {}
-void Bot::OnKickDamage(const Collision& /*collision*/) {}
+
+// No camera shake here; a monster of higher level is left to its own rule.
+void Bot::OnKickDamage(const Collision& collision) {
+    if (Destructible* target = KickTarget(collision))
+        target->ToDamage(*this, damager->Damage(), collision, Destructible::DamageType::Main);
+    BaseCharacter* other = OtherObject(collision).GetComponent<BaseCharacter>();
+    if (!other) return;
+    const int botLevel = GetLevel();
+    const int otherLevel = other->GetLevel();
+    if (botLevel > otherLevel) other->Kill(*this);
+    else if (botLevel == otherLevel)
+        Dash((other->transform().position() - transform().position()).Normalized());
+}
 
 void Bot::OnLevelUp(int /*level*/) {
-    // EFFECTS: the level-up effect at the rival's position comes with EffectsPull.
+    if (effectsPull.Exists()) effectsPull->PlayLevelUpEffect(transform().position());
 }
 
 void Bot::OnLevelDataUpdate(LevelData levelData) {
-    Rescale(levelData.CharacterScale());
-    // AI/COMBAT: BotAI speed, damagers and dash force come with their parts.
+    rescaler->Rescale(levelData.CharacterScale());
+    botAI->SetSpeed(levelData.Speed());
+    damager->SetDamage(levelData.MainDamage());
+    dash->SetDashForce(levelData.DashForce());
+    additionalDamager->SetDamage(levelData.AdditionalDamage());
 }
 
 void Bot::OnExperienceUpdate(float currentExperience, float maxExperienceValue) {
@@ -53,9 +95,21 @@ void Bot::OnExperienceUpdate(float currentExperience, float maxExperienceValue) 
 
 void Bot::OnLevelIsMax() {}
 
+// Holders of a Ref (the spawner's list, the results) still read the name and experience.
+void Bot::OnAnimationDeathEnd() {
+    cameraVisibilityChecker->SetEnabled(false);
+    experienceAutoUpper->Deactivate();
+    Deathed.Invoke();
+    scene().Destroy(gameObject());
+}
+
 void Bot::Reflect(FieldBinder& f) {
     BaseCharacter::Reflect(f);
+    f("damager", damager);
+    f("additionalDamager", additionalDamager);
+    f("botAI", botAI);
     f("experienceAutoUpper", experienceAutoUpper);
+    f("cameraVisibilityChecker", cameraVisibilityChecker);
 }
 
 }  // namespace mega

@@ -1,20 +1,30 @@
 #pragma once
-// A rival monster. Its AI, contact rule and visibility check come with their parts; for now it
-// grows from the experience trickle, which its balancer keeps tied to the player's level.
+// A rival monster, moved by its wandering AI. It grows from what it smashes and, while the
+// player cannot see it, from an experience trickle that its balancer keeps tied to the player's
+// level. It kills any monster of lower level that it touches, the player's included.
 #include <memory>
 
 #include "characters/BaseCharacter.hpp"
-#include "progression/ExperienceAutoUpper.hpp"
 #include "progression/ExperienceBalancer.hpp"
 
 namespace mega {
 
+class BotAI;
+class Camera;
+class CameraVisibilityChecker;
 class Character;
+class Damager;
+class ExperienceAutoUpper;
+class Transform;
 
 class Bot : public BaseCharacter {
 public:
+    Ref<Damager> damager;
+    Ref<Damager> additionalDamager;
+    Ref<BotAI> botAI;
     Ref<mega::ExperienceAutoUpper> experienceAutoUpper;
-    // Made by SetPlayer; the rival is its only owner.
+    Ref<CameraVisibilityChecker> cameraVisibilityChecker;
+    // Made by SetPlayer; the rival is its only owner, so it lives as long as the rival's data.
     std::unique_ptr<ExperienceBalancer> experienceBalancer;
 
     Bot() { cooldownAttack = 0.3f; }
@@ -22,9 +32,13 @@ public:
     mega::ExperienceAutoUpper* ExperienceAutoUpper() const { return experienceAutoUpper.get(); }
 
     void SetPlayer(Ref<Character> player);
+    void SetMainCamera(Ref<Camera> camera);
+    // A dying rival always shouts; its AI and hittable colliders go off.
     void MoveStop(bool withVoice) override;
 
     void Awake() override;
+    void OnDestroy() override;
+    void OnCollisionEnter(const Collision& collision) override;
     void Reflect(FieldBinder& f) override;
 
 protected:
@@ -35,6 +49,10 @@ protected:
     void OnLevelDataUpdate(LevelData levelData) override;
     void OnExperienceUpdate(float currentExperience, float maxExperienceValue) override;
     void OnLevelIsMax() override;
+
+private:
+    void OnHide(Transform& owner);
+    void OnShow(Transform& owner);
 };
 
 }  // namespace mega

@@ -1,13 +1,42 @@
 #include "characters/Character.hpp"
 
+#include "camera/CameraZoom.hpp"
+#include "characters/Bot.hpp"
+#include "characters/Damager.hpp"
+#include "characters/Dash.hpp"
+#include "characters/FightGloves.hpp"
 #include "effects/AudioManager.hpp"
+#include "effects/EffectsPull.hpp"
+#include "platform/CharacterController.hpp"
+#include "platform/Collision.hpp"
 #include "platform/ComponentRegistry.hpp"
 #include "platform/FieldBinder.hpp"
+#include "platform/ThirdPersonLocomotion.hpp"
 #include "platform/Time.hpp"
+#include "platform/Transform.hpp"
+#include "world/Building.hpp"
+#include "world/Destructible.hpp"
+#include "world/Shaker.hpp"
 
 namespace mega {
 
 MEGA_REGISTER_COMPONENT(Character);
+
+namespace {
+constexpr float kLevelUpTextDuration = 0.8f;
+constexpr float kLevelUpTextStartScalePerLevel = 0.01f;
+constexpr float kLevelUpTextEndScalePerLevel = 0.02f;
+}  // namespace
+
+void Character::Awake() {
+    BaseCharacter::Awake();
+    fightGloves->Kicked.Subscribe(this, &Character::OnKicked);
+}
+
+void Character::OnDestroy() {
+    BaseCharacter::OnDestroy();
+    if (fightGloves.Exists()) fightGloves->Kicked.Unsubscribe(this, &Character::OnKicked);
+}
 
 void Character::Update() {
     // Each wait counts from the hit that started it; the timer rests while ready.
@@ -18,30 +47,84 @@ void Character::Update() {
     attackTimer = cooldownAttack;
 }
 
-void Character::MoveStop(bool /*withVoice*/) {
-    // LOCOMOTION: move speed 0, locomotion and character controller off, animation speed -1,
-    // once the third-person controller and the animation manager exist.
+void Character::OnCollisionEnter(const Collision& collision) {
+    if (IsBodyContact(collision)) OnKickDamage(collision);
 }
 
-// CONTACT: the kick and period-attack rules land with the physics bodies of the monsters.
-void Character::OnPeriodDamage(const Collision& /*collision*/) {}
-void Character::OnKickDamage(const Collision& /*collision*/) {}
+void Character::OnCollisionStay(const Collision& collision) {
+    if (IsBodyContact(collision) && isReadyAttack) OnPeriodDamage(collision);
+}
 
-void Character::OnLevelUp(int /*level*/) {
-    // EFFECTS: the level-up effect and the "Level Up!" text come with EffectsPull.
+void Character::MoveStop(bool /*withVoice*/) {
+    thirdPersonController->moveSpeed = 0;
+    thirdPersonController->SetEnabled(false);
+    characterController->SetEnabled(false);
+    if (characterAnimationManager.Exists()) characterAnimationManager->SetSpeed(-1);
+}
+
+// Buildings take main damage only here, once per attack period.
+void Character::OnPeriodDamage(const Collision& collision) {
+    GameObject& other = OtherObject(collision);
+    Destructible* destructible = other.GetComponent<Destructible>();
+    if (!other.GetComponent<Building>() || !destructible) return;
+    destructible->ToDamage(*this, damager->Damage(), collision, Destructible::DamageType::Main);
+    isReadyAttack = false;
+}
+
+// The kick never damages a building; a rival of higher level is left to its own rule.
+void Character::OnKickDamage(const Collision& collision) {
+    if (Destructible* target = KickTarget(collision))
+        target->ToDamage(*this, damager->Damage(), collision, Destructible::DamageType::Main);
+    Bot* rival = OtherObject(collision).GetComponent<Bot>();
+    if (!rival) return;
+    const int playerLevel = GetLevel();
+    const int rivalLevel = rival->GetLevel();
+    if (playerLevel > rivalLevel) {
+        Shake(kKillShakeForce, kKillShakeDuration);
+        rival->Kill(*this);
+    } else if (playerLevel == rivalLevel) {
+        Dash((rival->transform().position() - transform().position()).Normalized());
+    }
+}
+
+void Character::OnLevelUp(int level) {
+    if (effectsPull.Exists()) {
+        effectsPull->PlayLevelUpEffect(currentTransform->position());
+        effectsPull->PlayTextShower(transform().position(), kLevelUpTextDuration, "Level Up!",
+                                    static_cast<float>(level) * kLevelUpTextStartScalePerLevel,
+                                    static_cast<float>(level) * kLevelUpTextEndScalePerLevel);
+    }
     if (audioManager.Exists()) audioManager->PlayLevelUp();
 }
 
+// Also while stopped: the speed is set but the locomotion stays off.
 void Character::OnLevelDataUpdate(LevelData levelData) {
-    // LOCOMOTION/COMBAT: move speed, damagers, dash force and camera zoom come with their parts.
+    thirdPersonController->moveSpeed = levelData.Speed();
+    damager->SetDamage(levelData.MainDamage());
+    dash->SetDashForce(levelData.DashForce());
+    additionalDamager->SetDamage(levelData.AdditionalDamage());
     Rescale(levelData.CharacterScale());
+    if (cameraZoom.Exists()) cameraZoom->ReZoom();
 }
 
 void Character::OnExperienceUpdate(float /*currentExperience*/, float /*maxExperienceValue*/) {}
 void Character::OnLevelIsMax() {}
 
+void Character::OnKicked() { Shake(kKickShakeForce, kKickShakeDuration); }
+
+// The camera rig is the stage's; a stage without one simply does not shake.
+void Character::Shake(float force, float duration) {
+    if (cameraShaker.Exists()) cameraShaker->Shake(force, duration);
+}
+
 void Character::Reflect(FieldBinder& f) {
     BaseCharacter::Reflect(f);
+    f("damager", damager);
+    f("additionalDamager", additionalDamager);
+    f("thirdPersonController", thirdPersonController);
+    f("currentTransform", currentTransform);
+    f("cameraZoom", cameraZoom);
+    f("cameraShaker", cameraShaker);
     f("isReadyAttack", isReadyAttack);
     f("attackTimer", attackTimer);
 }

@@ -3,9 +3,12 @@
 #include "characters/Bot.hpp"
 #include "characters/Character.hpp"
 #include "effects/AudioManager.hpp"
+#include "effects/EffectsPull.hpp"
 #include "platform/ComponentRegistry.hpp"
+#include "platform/Debug.hpp"
 #include "platform/Random.hpp"
 #include "platform/StageLoader.hpp"
+#include "platform/Transform.hpp"
 #include "population/BotSpawnPoint.hpp"
 
 namespace mega {
@@ -14,23 +17,41 @@ MEGA_REGISTER_COMPONENT(BotGenerator);
 
 void BotGenerator::Spawn() {
     std::vector<BotSpawnPoint*> points = gameObject().GetComponentsInChildren<BotSpawnPoint>();
-    bots.assign(points.size(), Ref<Bot>());
-    for (size_t i = 0; i < points.size(); ++i) bots[i] = SpawnAt(points[i]->transform());
+    // A fresh array each match: an earlier one is replaced, not merged.
+    bots.clear();
+    bots.reserve(points.size());
+    if (!points.empty() && botTemplate.IsNull()) {
+        Debug::LogError("BotGenerator: no botTemplate, no rivals spawned");
+        return;
+    }
+    for (BotSpawnPoint* point : points)
+        if (Ref<Bot> bot = SpawnAt(point->transform()); !bot.IsNull()) bots.push_back(std::move(bot));
+}
+
+template <class T>
+const T* BotGenerator::RandomPick(const std::vector<T>& list) {
+    if (list.empty()) return nullptr;
+    return &list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
 }
 
 Ref<Bot> BotGenerator::SpawnAt(const Transform& point) {
     const Vector3 position = point.position();
-    GameObject& copy = Instantiate(botTemplate, position, Quaternion::identity());
+    GameObject& copy = Instantiate(botTemplate, nullptr);
     Ref<Bot> bot = RefTo(copy.GetComponentInChildren<Bot>());
+    if (bot.IsNull()) {
+        Debug::LogError("BotGenerator: botTemplate has no Bot component");
+        copy.scene().Destroy(copy);
+        return bot;
+    }
     bot->Deathed.Subscribe(this, &BotGenerator::OnBotDeath);
+    // Rotation stays as the template has it.
     bot->transform().SetPosition(position);
     // Skin before name: the draws of one rival come in this order.
-    bot->SetSkin(botSkins[static_cast<size_t>(Random::Range(0, static_cast<int>(botSkins.size())))]);
+    if (const Skin* skin = RandomPick(botSkins)) bot->SetSkin(*skin);
     bot->SetPlayer(player);
-    bot->SetPlayerName(botNames[static_cast<size_t>(Random::Range(0, static_cast<int>(botNames.size())))]);
-    // VISIBILITY: bot->SetMainCamera(mainCamera) once CameraVisibilityChecker exists.
-    // EFFECTS: Initialize also takes the stage's EffectsPull once it exists.
-    bot->Initialize(audioManager);
+    if (const std::string* name = RandomPick(botNames)) bot->SetPlayerName(*name);
+    bot->SetMainCamera(mainCamera);
+    bot->Initialize(effectsPull, audioManager);
     return bot;
 }
 
@@ -38,7 +59,7 @@ void BotGenerator::OnBotDeath() {
     // Relies on a dying rival setting its dead flag before it raises Deathed.
     for (const Ref<Bot>& bot : bots)
         if (!bot->IsDeathed()) return;
-    if (AllBotsIsDeathed.HasSubscribers()) AllBotsIsDeathed.Invoke();
+    AllBotsIsDeathed.Invoke();
 }
 
 void BotGenerator::OnDestroy() {
@@ -52,6 +73,7 @@ void BotGenerator::Reflect(FieldBinder& f) {
     f("botTemplate", botTemplate);
     f("botNames", botNames);
     f("mainCamera", mainCamera);
+    f("effectsPull", effectsPull);
     f("audioManager", audioManager);
     f("player", player);
 }

@@ -16,6 +16,7 @@ namespace mega {
 class Bot;
 class Character;
 class AudioManager;
+class EffectsPull;
 
 class BotGenerator : public Component {
 public:
@@ -25,6 +26,7 @@ public:
     Prefab botTemplate;
     std::vector<std::string> botNames;
     Ref<Camera> mainCamera;
+    Ref<mega::EffectsPull> effectsPull;
     Ref<mega::AudioManager> audioManager;
     Ref<Character> player;
     std::vector<Ref<Bot>> bots;
@@ -41,6 +43,9 @@ public:
 
 private:
     Ref<Bot> SpawnAt(const Transform& point);
+    // A uniform pick; empty lists leave the template's own skin or name.
+    template <class T>
+    static const T* RandomPick(const std::vector<T>& list);
 };
 
 }  // namespace mega

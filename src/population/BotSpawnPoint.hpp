@@ -1,5 +1,6 @@
 #pragma once
-// Marks where a rival starts; one rival per marker below the BotGenerator.
+// Marks where a rival starts: its object's world position. One rival per marker below the
+// BotGenerator, in hierarchy order.
 #include "platform/Component.hpp"
 
 namespace mega {

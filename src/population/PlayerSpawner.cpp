@@ -1,6 +1,7 @@
 #include "population/PlayerSpawner.hpp"
 
 #include "platform/ComponentRegistry.hpp"
+#include "platform/Debug.hpp"
 #include "platform/FieldBinder.hpp"
 #include "platform/Random.hpp"
 
@@ -10,9 +11,15 @@ MEGA_REGISTER_COMPONENT(PlayerSpawner);
 
 void PlayerSpawner::Awake() {
     // Stages always list spawn points; without any the monster stays where the stage put it.
-    if (spawnPoints.empty()) return;
+    if (spawnPoints.empty() || !player.Exists()) return;
     const int n = Random::Range(0, static_cast<int>(spawnPoints.size()));
-    player->SetPosition(spawnPoints[static_cast<size_t>(n)]->position());
+    const Ref<Transform>& point = spawnPoints[static_cast<size_t>(n)];
+    if (!point.Exists()) {
+        Debug::LogWarning("PlayerSpawner: spawn point " + std::to_string(n) + " is missing");
+        return;
+    }
+    // Rotation is not changed.
+    player->SetPosition(point->position());
 }
 
 void PlayerSpawner::Reflect(FieldBinder& f) {

@@ -8,7 +8,8 @@ namespace mega {
 
 ExperienceBalancer::ExperienceBalancer(Ref<Character> player_, Bot* currentBot_)
     : player(std::move(player_)), currentBot(currentBot_) {
-    player->LevelUpped.Subscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
+    // A stage that names no player's monster leaves the rival at its base rate.
+    if (!player.IsNull()) player->LevelUpped.Subscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
     currentBot->LevelUpped.Subscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
 }
 
@@ -25,6 +26,7 @@ int ExperienceBalancer::RateFor(int playerLevel, int botLevel, int baseExperienc
 }
 
 void ExperienceBalancer::OnPlayerLevelUp(int /*newPalyerLevel*/) {
+    if (player.IsNull()) return;
     ExperienceAutoUpper& trickle = *currentBot->ExperienceAutoUpper();
     trickle.SetExperienceForSecond(
         RateFor(player->GetLevel(), currentBot->GetLevel(), trickle.BaseExperiencePerSecond()));

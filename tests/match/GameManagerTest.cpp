@@ -314,8 +314,9 @@ TEST_F(MatchTest, SkinStoreButtonsSwapPanelsAndUseSavesTheSkin) {
     EXPECT_TRUE(ui.SkinStore()->IsShown());
     Skin skin;
     skin.Name = "Brontaur_Gold";
+    skin.Color = {1, 0.8f, 0.1f, 1};
     game->OnButtonUseSkinClick(skin);
-    EXPECT_EQ(player->currentSkin.Name, "Brontaur_Gold");
+    EXPECT_EQ(scene.FindById("player-tag-ring")->GetComponent<Image>()->color, skin.Color);
     EXPECT_EQ(Store().GetString(LoaderSaver::KeyCurrentSkin), "Brontaur_Gold");
     game->OnButtonBackSkinClick();
     EXPECT_TRUE(ui.StartGameMenu()->IsShown());

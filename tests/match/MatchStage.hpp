@@ -37,14 +37,31 @@ inline std::string LevelTable(int levels) {
     return "[" + rows + "]";
 }
 
-// A monster's parts on one object and its name tag in a child, shared by player and rivals.
+// A monster's parts on one object, its additional damager and name tag in children, shared by
+// player and rivals. The body has no attack collider: match tests decide deaths themselves.
 inline std::string MonsterComponents(const std::string& id, const std::string& kind, const std::string& extra,
                                      const std::string& levelsId) {
-    return R"({"type": ")" + kind + R"(", "growth": {"ref": ")" + id + R"("}, "characterUI": {"ref": ")" + id +
-           R"(-tag"}, "moneyStorage": {"ref": ")" + id + R"("}, "rescaler": {"ref": ")" + id + R"("})" + extra +
+    const std::string self = R"({"ref": ")" + id + R"("})";
+    auto on = [&](const std::string& type) { return R"({"ref": ")" + id + R"(", "component": ")" + type + R"("})"; };
+    return R"({"type": ")" + kind + R"(", "growth": )" + self + R"(, "characterUI": {"ref": ")" + id +
+           R"(-tag"}, "moneyStorage": )" + self + R"(, "rescaler": )" + self + R"(, "dash": )" + self +
+           R"(, "characterAnimationManager": )" + self + R"(, "characterSkin": )" + self +
+           R"(, "enableSetter": )" + self + R"(, "fightGloves": )" + self + R"(, "characterController": )" + self +
+           R"(, "damager": )" + self + R"(, "additionalDamager": {"ref": ")" + id + R"(-tail"})" + extra +
            R"(}, {"type": "Growth", "levelsDataStorage": {"ref": ")" + levelsId +
-           R"("}}, {"type": "MoneyStorage"}, {"type": "Rescaler", "currentTransform": {"ref": ")" + id +
-           R"(", "component": "Transform"}})";
+           R"("}}, {"type": "MoneyStorage"}, {"type": "Rescaler", "currentTransform": )" + on("Transform") +
+           R"(}, {"type": "CharacterController"}, {"type": "EnableSetter"}, {"type": "Dash", "controller": )" + self +
+           R"(}, {"type": "Damager"}, {"type": "FightGlove"}, {"type": "FightGloves", "rightGlove": )" + self +
+           R"(}, {"type": "Animator", "layers": [{"name": "Base", "states": [{"name": "Idle", "length": 1}]},
+               {"name": "Attack", "states": [{"name": "Empty", "length": 1}]}]},
+           {"type": "CharacterAnimationManager", "characterController": )" + self + R"(, "animator": )" + self +
+           R"(}, {"type": "MeshRenderer", "mesh": "Monster"}, {"type": "CharacterSkin", "skinnedMeshRenderer": )" +
+           self + R"(, "circles": [{"ref": ")" + id + R"(-tag-ring"}]})";
+}
+
+// The second damager of a monster, for its tail's strikes.
+inline std::string TailDamager(const std::string& id) {
+    return R"({"id": ")" + id + R"(-tail", "name": "Tail", "components": [{"type": "Damager"}]})";
 }
 
 inline std::string NameTag(const std::string& id, const std::string& name) {
@@ -55,15 +72,18 @@ inline std::string NameTag(const std::string& id, const std::string& name) {
         {"id": ")" + id + R"(-tag-name", "name": "txt_PlayerName", "components": [{"type": "Text", "text": ")" +
            name + R"("}]},
         {"id": ")" + id + R"(-tag-level", "name": "txt_PlayerLevel", "components": [{"type": "Text"}]},
-        {"id": ")" + id + R"(-tag-bar", "name": "img_LevelProgress", "components": [{"type": "Image"}]}]})";
+        {"id": ")" + id + R"(-tag-bar", "name": "img_LevelProgress", "components": [{"type": "Image"}]},
+        {"id": ")" + id + R"(-tag-ring", "name": "Ring", "components": [{"type": "Image"}]}]})";
 }
 
 inline std::string RivalTemplate(int levels) {
     return R"({"id": "rival", "name": "Rival", "components": [)" +
-           MonsterComponents("rival", "Bot", R"(, "experienceAutoUpper": {"ref": "rival"})", "rival") +
+           MonsterComponents("rival", "Bot", R"(, "experienceAutoUpper": {"ref": "rival"}, "botAI": {"ref": "rival"},
+               "cameraVisibilityChecker": {"ref": "rival"})", "rival") +
            R"(, {"type": "LevelsDataStorage", "levelDatas": )" + LevelTable(levels) +
-           R"(}, {"type": "ExperienceAutoUpper", "baseCharacter": {"ref": "rival", "component": "Bot"}}],
-      "children": [)" + NameTag("rival", "") + "]}";
+           R"(}, {"type": "ExperienceAutoUpper", "baseCharacter": {"ref": "rival", "component": "Bot"}},
+              {"type": "BotAI", "characterController": {"ref": "rival"}}, {"type": "CameraVisibilityChecker"}],
+      "children": [)" + NameTag("rival", "") + ", " + TailDamager("rival") + "]}";
 }
 
 inline std::string Panel(const std::string& id, const std::string& type, const std::string& fields,
@@ -117,8 +137,11 @@ inline std::string MatchStageJson(int spawnPoints, int levels, float gameTime, b
           "speed": {"Price": 100, "AddPriceForLevel": 50, "MultiplicationForLevel": 0.1},
           "loaderSaver": {"ref": "saves"}, "uiController": {"ref": "ui"}, "audioManager": {"ref": "audio"}}]},
       {"id": "player", "name": "PlayerMonster", "components": [)" +
-           MonsterComponents("player", "Character", R"(, "audioManager": {"ref": "audio"})", "levels") + R"(],
-       "children": [)" + NameTag("player", "Player") + R"(]},
+           MonsterComponents("player", "Character", R"(, "audioManager": {"ref": "audio"},
+               "thirdPersonController": {"ref": "player"},
+               "currentTransform": {"ref": "player", "component": "Transform"})",
+                             "levels") + R"(, {"type": "ThirdPersonLocomotion"}],
+       "children": [)" + NameTag("player", "Player") + ", " + TailDamager("player") + R"(]},
       {"id": "playerSpawn", "name": "PlayerSpawner", "components": [{"type": "PlayerSpawner",
           "player": {"ref": "player", "component": "Transform"},
           "spawnPoints": [{"ref": "playerSpawn-a", "component": "Transform"}]}],

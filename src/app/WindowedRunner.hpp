@@ -1,0 +1,15 @@
+#pragma once
+// The windowed game: a window, the renderer and the UI drawn over it, mouse/touch/keyboard/
+// gamepad input, sound and rumble, around the same engine loop as the headless run. Input
+// scripts, autoplay, --frames/--seconds and --report work as they do headless; --screenshot
+// saves the last frame as PNG and exits.
+#include "platform/CommandLine.hpp"
+
+namespace mega {
+
+class Engine;
+
+// Returns the exit code; 3 when no window can be opened (no display, no OpenGL 3.3).
+int RunWindowed(Engine& engine, const AppOptions& options);
+
+}  // namespace mega

@@ -1,0 +1,25 @@
+#include "characters/CharacterSkin.hpp"
+
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/Image.hpp"
+#include "platform/MeshRenderer.hpp"
+#include "platform/OffscreenIndicator.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(CharacterSkin);
+
+void CharacterSkin::SetSkin(Skin skin) {
+    skinnedMeshRenderer->SetMaterial(skin.Material);
+    for (const Ref<Image>& circle : circles) circle->color = skin.Color;
+    if (target.Exists()) target->color = skin.Color;
+}
+
+void CharacterSkin::Reflect(FieldBinder& f) {
+    f("skinnedMeshRenderer", skinnedMeshRenderer);
+    f("circles", circles);
+    f("target", target);
+}
+
+}  // namespace mega

@@ -1,0 +1,44 @@
+#pragma once
+// The push that moves a body along the ground for a while: a monster bounced off a building or
+// off a rival of its own level, or a vehicle unit thrown back by a hit.
+//
+// While the dash flag is set, every physics step starts one more push sequence; the first of them
+// to run out clears the flag and the rest finish over the following dashTime. So the push builds
+// up, holds and dies away, and DashEnded comes once per sequence, not once per dash.
+#include "platform/Component.hpp"
+#include "platform/Event.hpp"
+#include "platform/Math.hpp"
+#include "platform/Ref.hpp"
+
+namespace mega {
+
+class CharacterController;
+
+class Dash : public Component {
+public:
+    Event<> DashEnded;
+
+    Ref<CharacterController> controller;
+    float dashTime = 0.5f;
+    float baseForce = 5;
+    float dashForce = 5;
+    bool isDash = false;
+    Vector3 moveDirection;
+
+    float BaseForce() const { return baseForce; }
+    float DashForce() const { return dashForce; }
+    void SetDashForce(float force) { dashForce = force; }
+    bool IsDash() const { return isDash; }
+
+    // Pushes away from dashVector: only its horizontal direction counts, reversed.
+    void RunDash(Vector3 dashVector);
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void Reflect(FieldBinder& f) override;
+
+private:
+    Sequence DashSequence();
+};
+
+}  // namespace mega

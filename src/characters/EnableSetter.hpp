@@ -1,0 +1,24 @@
+#pragma once
+// The colliders of an object that go on and off together; for a monster, the ones that other
+// bodies can hit.
+#include <vector>
+
+#include "platform/Component.hpp"
+#include "platform/Ref.hpp"
+
+namespace mega {
+
+class Collider;
+
+class EnableSetter : public Component {
+public:
+    std::vector<Ref<Collider>> colliders;
+
+    // In array order.
+    void Activate();
+    void Deactivate();
+
+    void Reflect(FieldBinder& f) override;
+};
+
+}  // namespace mega

@@ -1,0 +1,19 @@
+#pragma once
+// Any other prop (a bench, a bin, a mailbox...): it breaks into fragments shaped like itself.
+#include "platform/MeshRenderer.hpp"
+#include "platform/Ref.hpp"
+#include "world/UselessObject.hpp"
+
+namespace mega {
+
+class CommonUselessObject : public UselessObject {
+public:
+    // Our renderer holds its mesh itself, so the mesh holder and the renderer are one component.
+    Ref<MeshRenderer> meshFilter;
+    Ref<MeshRenderer> meshRenderer;
+
+    void DamageEffect(Vector3 position) override;
+    void Reflect(FieldBinder& f) override;
+};
+
+}  // namespace mega

@@ -1,0 +1,14 @@
+#include "world/ElectricUselessObject.hpp"
+
+#include "effects/EffectsPull.hpp"
+#include "platform/ComponentRegistry.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(ElectricUselessObject);
+
+void ElectricUselessObject::DamageEffect(Vector3 position) {
+    effectsPull->PlayElectricEffect(position);
+}
+
+}  // namespace mega

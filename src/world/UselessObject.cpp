@@ -1,0 +1,45 @@
+#include "world/UselessObject.hpp"
+
+#include "effects/EffectsPull.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Scene.hpp"
+#include "platform/Transform.hpp"
+#include "world/Destructible.hpp"
+#include "world/DestructionReward.hpp"
+
+namespace mega {
+
+void UselessObject::Initialize(Ref<mega::EffectsPull> newEffectsPull) { effectsPull = std::move(newEffectsPull); }
+
+void UselessObject::Awake() {
+    if (destructible.Exists()) destructible->CharacterDamaged.Subscribe(this, &UselessObject::OnDamage);
+}
+
+void UselessObject::OnDestroy() {
+    if (destructible.Exists()) destructible->CharacterDamaged.Unsubscribe(this, &UselessObject::OnDamage);
+}
+
+void UselessObject::OnDamage(BaseCharacter& damager, float /*damage*/, const Collision& /*hit*/,
+                             DamageType /*damageType*/) {
+    // A second blow in the frame of the first (a kick and a tail at once) finds the prop already
+    // gone and must not pay again.
+    if (gameObject().IsDestroyed()) return;
+    const Vector3 position = transform().position();
+    if (destructionReward.Exists()) destructionReward->Reward(damager);
+    if (effectsPull.Exists()) {
+        const int experience = destructionReward.Exists() ? destructionReward->Experience() : 0;
+        effectsPull->PlayCountShower(position, kRewardShowerDuration, experience, kRewardShowerStartScale,
+                                     kRewardShowerEndScale);
+        DamageEffect(position);
+    }
+    scene().Destroy(gameObject());
+}
+
+void UselessObject::Reflect(FieldBinder& f) {
+    f("destructible", destructible);
+    f("destructionReward", destructionReward);
+    f("effectsPull", effectsPull);
+}
+
+}  // namespace mega

@@ -1,0 +1,90 @@
+#pragma once
+// A headless scene with flat ground for monster tests: the real player and rival templates from
+// the assets folder, stepped frame by frame on the real physics world. Rivals' wandering is off,
+// so a test moves every monster itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "characters/Bot.hpp"
+#include "characters/Character.hpp"
+#include "platform/BoxCollider.hpp"
+#include "platform/CharacterController.hpp"
+#include "platform/Haptics.hpp"
+#include "platform/Random.hpp"
+#include "platform/Resources.hpp"
+#include "platform/Scene.hpp"
+#include "platform/StageLoader.hpp"
+#include "platform/Time.hpp"
+#include "platform/Transform.hpp"
+#include "population/BotAI.hpp"
+#include "progression/Growth.hpp"
+
+namespace mega::test {
+
+class MonsterScene : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 0.02f;  // one physics step per frame
+
+    void SetUp() override {
+        Time::Reset();
+        Random::InitState(11);
+        Haptics::ClearRecorded();
+        previousRoot_ = StageLoader::AssetsRoot();
+        StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
+        Resources::SetRoot(MEGASTOMP_ASSETS_DIR);
+        StageLoader::ClearPrefabCache();
+        Scene::SetCurrent(&scene);
+        GameObject& ground = scene.CreateGameObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().size = {200, 1, 200};
+    }
+
+    void TearDown() override {
+        scene.DestroyAll();
+        scene.Tick(kFrame);
+        Scene::SetCurrent(nullptr);
+        StageLoader::ClearPrefabCache();
+        StageLoader::SetAssetsRoot(previousRoot_);
+        Resources::SetRoot(previousRoot_);
+        Time::Reset();
+    }
+
+    Character& SpawnPlayer(Vector3 position) {
+        GameObject& o = Instantiate(StageLoader::LoadPrefab("templates/PlayerMonster.json"), position,
+                                    Quaternion::identity());
+        return *o.GetComponent<Character>();
+    }
+
+    Bot& SpawnRival(Vector3 position) {
+        GameObject& o = Instantiate(StageLoader::LoadPrefab("templates/Rival.json"), position, Quaternion::identity());
+        Bot& bot = *o.GetComponent<Bot>();
+        bot.botAI->SetEnabled(false);
+        return bot;
+    }
+
+    // Experience is paid after the first frame, when the level table is in place.
+    static void RaiseToLevel(BaseCharacter& monster, int level) {
+        while (monster.GetLevel() < level) monster.AddExperience(10);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Tick(kFrame);
+    }
+
+    // Walks a monster's body along `direction` at `speed` for `seconds`.
+    void Walk(BaseCharacter& monster, Vector3 direction, float speed, float seconds) {
+        for (float t = 0; t < seconds; t += kFrame) {
+            if (monster.characterController->enabled())
+                monster.characterController->Move(direction.Normalized() * speed * kFrame);
+            scene.Tick(kFrame);
+        }
+    }
+
+    Scene scene{"monsters"};
+
+private:
+    std::string previousRoot_;
+};
+
+}  // namespace mega::test

@@ -1,0 +1,202 @@
+// Putting the monsters on the stage: rivals from BotGenerator, one per spawn point, and the
+// player on one of its spawn points, on a stage made of the real monster templates.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "characters/Bot.hpp"
+#include "characters/CharacterSkin.hpp"
+#include "platform/Image.hpp"
+#include "platform/Random.hpp"
+#include "platform/Resources.hpp"
+#include "platform/Scene.hpp"
+#include "platform/StageLoader.hpp"
+#include "platform/Time.hpp"
+#include "platform/Transform.hpp"
+#include "population/BotGenerator.hpp"
+#include "population/PlayerSpawner.hpp"
+
+namespace mega {
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+std::string SpawnPoint(Vector3 p, bool active = true) {
+    return R"({"name": "BotSpawnPoint", "active": )" + std::string(active ? "true" : "false") +
+           R"(, "position": [)" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+           R"(], "components": [{"type": "BotSpawnPoint"}]})";
+}
+
+class SpawningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Random::InitState(5);
+        previousRoot_ = StageLoader::AssetsRoot();
+        StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
+        Resources::SetRoot(MEGASTOMP_ASSETS_DIR);
+        StageLoader::ClearPrefabCache();
+        Scene::SetCurrent(&scene);
+    }
+    void TearDown() override {
+        scene.DestroyAll();
+        scene.Tick(kFrame);
+        Scene::SetCurrent(nullptr);
+        StageLoader::ClearPrefabCache();
+        StageLoader::SetAssetsRoot(previousRoot_);
+        Resources::SetRoot(previousRoot_);
+        Time::Reset();
+    }
+
+    // `points` are the generator's children; `playerPoints` the player spawner's spawn points.
+    void Load(const std::string& points, const std::vector<Vector3>& playerPoints = {{3, 0, -4}},
+              const std::string& skins = R"([{"Name": "Red", "Color": [1, 0, 0]}])",
+              const std::string& names = R"(["Rex"])") {
+        std::string refs, children;
+        for (size_t i = 0; i < playerPoints.size(); ++i) {
+            const std::string id = "player-point-" + std::to_string(i);
+            const Vector3 p = playerPoints[i];
+            refs += std::string(i ? ", " : "") + R"({"ref": ")" + id + R"(", "component": "Transform"})";
+            children += std::string(i ? ", " : "") + R"({"id": ")" + id + R"(", "name": "PlayerSpawnPoint", "position": [)" +
+                        std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]}";
+        }
+        StageLoader::LoadStageText(scene, R"({"objects": [
+          {"id": "camera", "name": "Main Camera", "position": [0, 30, -20], "components": [{"type": "Camera"}]},
+          {"id": "player", "template": "templates/PlayerMonster.json", "position": [0, 0, 0]},
+          {"id": "spawner", "name": "PlayerSpawner", "components": [{"type": "PlayerSpawner",
+              "player": {"ref": "player", "component": "Transform"}, "spawnPoints": [)" + refs + R"(]}],
+           "children": [)" + children + R"(]},
+          {"id": "bots", "name": "BotGenerator", "components": [{"type": "BotGenerator",
+              "botSkins": )" + skins + R"(, "botTemplate": "templates/Rival.json", "botNames": )" + names + R"(,
+              "mainCamera": {"ref": "camera"}, "player": {"ref": "player", "component": "Character"}}],
+           "children": [)" + points + R"(]}]})",
+                                   "spawning.json");
+        generator = scene.FindById("bots")->GetComponent<BotGenerator>();
+        player = &scene.FindById("player")->transform();
+        scene.Tick(kFrame);
+    }
+
+    static void Die(Bot& bot) {
+        // A dying rival sets its flag before it tells.
+        bot.isDeathed = true;
+        bot.Deathed.Invoke();
+    }
+
+    Scene scene{"Spawning"};
+    BotGenerator* generator = nullptr;
+    Transform* player = nullptr;
+
+private:
+    std::string previousRoot_;
+};
+
+TEST_F(SpawningTest, OneRivalPerActiveSpawnPointInHierarchyOrderAtItsPoint) {
+    Load(SpawnPoint({10, 0, 5}) + R"(, {"name": "Group", "position": [100, 0, 0], "children": [)" +
+         SpawnPoint({5, 0, 5}) + "]}, " + SpawnPoint({-20, 0, 7}, false) + ", " + SpawnPoint({30, 1, -5}));
+    EXPECT_TRUE(generator->Bots().empty()) << "no rivals before Spawn";
+    generator->Spawn();
+    ASSERT_EQ(generator->Bots().size(), 3u);
+    const std::vector<Vector3> expected{{10, 0, 5}, {105, 0, 5}, {30, 1, -5}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Ref<Bot>& bot = generator->Bots()[i];
+        ASSERT_TRUE(bot.Exists());
+        EXPECT_EQ(bot->transform().position(), expected[i]) << "rival " << i;
+        EXPECT_EQ(bot->transform().rotation(), Quaternion::identity()) << "the template's rotation";
+        EXPECT_EQ(bot->gameObject().parent(), nullptr) << "copied at the top level";
+        EXPECT_EQ(bot->GetPlayerName(), "Rex");
+        for (const Ref<Image>& ring : bot->characterSkin->circles) EXPECT_EQ(ring->color, Color(1, 0, 0));
+    }
+}
+
+TEST_F(SpawningTest, NamesAndSkinsAreDrawnFromTheirListsForEachRival) {
+    std::string points;
+    for (int i = 0; i < 12; ++i) points += (i ? ", " : "") + SpawnPoint({10.f * i, 0, 0});
+    Load(points, {{3, 0, -4}}, R"([{"Name": "Red", "Color": [1, 0, 0]}, {"Name": "Blue", "Color": [0, 0, 1]}])",
+         R"(["Rex", "Zilla", "Kong"])");
+    generator->Spawn();
+    std::set<std::string> names;
+    std::set<float> reds;
+    for (const Ref<Bot>& bot : generator->Bots()) {
+        names.insert(bot->GetPlayerName());
+        ASSERT_FALSE(bot->characterSkin->circles.empty());
+        reds.insert(bot->characterSkin->circles[0]->color.r);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Rex", "Zilla", "Kong"}));
+    EXPECT_EQ(reds, (std::set<float>{0, 1}));
+}
+
+TEST_F(SpawningTest, AllBotsIsDeathedOnceTheLastRivalDies) {
+    Load(SpawnPoint({10, 0, 5}) + ", " + SpawnPoint({20, 0, 5}) + ", " + SpawnPoint({30, 0, 5}));
+    generator->Spawn();
+    int raised = 0;
+    generator->AllBotsIsDeathed.Subscribe([&] { ++raised; });
+    Die(*generator->Bots()[2]);
+    Die(*generator->Bots()[0]);
+    EXPECT_EQ(raised, 0);
+    Die(*generator->Bots()[1]);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST_F(SpawningTest, ASecondSpawnReplacesTheRivals) {
+    Load(SpawnPoint({10, 0, 5}) + ", " + SpawnPoint({20, 0, 5}));
+    generator->Spawn();
+    const Ref<Bot> first = generator->Bots()[0];
+    generator->Spawn();
+    ASSERT_EQ(generator->Bots().size(), 2u);
+    EXPECT_FALSE(generator->Bots()[0] == first);
+}
+
+TEST_F(SpawningTest, AStageWithoutSpawnPointsRunsWithoutRivals) {
+    Load("");
+    generator->Spawn();
+    EXPECT_TRUE(generator->Bots().empty());
+}
+
+TEST_F(SpawningTest, EmptySkinAndNameListsLeaveTheTemplatesOwn) {
+    Load(SpawnPoint({10, 0, 5}), {{3, 0, -4}}, "[]", "[]");
+    generator->Spawn();
+    ASSERT_EQ(generator->Bots().size(), 1u);
+    EXPECT_EQ(generator->Bots()[0]->transform().position(), Vector3(10, 0, 5));
+}
+
+TEST_F(SpawningTest, ADestroyedGeneratorLetsGoOfItsRivals) {
+    Load(SpawnPoint({10, 0, 5}) + ", " + SpawnPoint({20, 0, 5}));
+    generator->Spawn();
+    const Ref<Bot> rival = generator->Bots()[1];
+    const int subscribers = rival->Deathed.SubscriberCount();
+    scene.Destroy(*generator);
+    scene.Tick(kFrame);
+    EXPECT_EQ(rival->Deathed.SubscriberCount(), subscribers - 1);
+}
+
+TEST_F(SpawningTest, PlayerStartsOnItsOnlySpawnPointWithItsRotationKept) {
+    Load(SpawnPoint({10, 0, 5}), {{3, 0, -4}});
+    // One frame has run: the monster's own gravity may have pulled it a hair down.
+    EXPECT_EQ(player->position().x, 3);
+    EXPECT_EQ(player->position().z, -4);
+    EXPECT_NEAR(player->position().y, 0, 0.01f);
+    EXPECT_EQ(player->rotation(), Quaternion::identity());
+}
+
+TEST_F(SpawningTest, PlayerStartsOnARandomPointAmongSeveral) {
+    const std::vector<Vector3> points{{3, 0, -4}, {-8, 0, 2}, {0, 0, 20}};
+    std::set<int> chosen;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        scene.DestroyAll();
+        scene.Tick(kFrame);
+        Random::InitState(seed);
+        Load("", points);
+        int index = -1;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (player->position().x == points[i].x && player->position().z == points[i].z)
+                index = static_cast<int>(i);
+        ASSERT_NE(index, -1) << "seed " << seed;
+        chosen.insert(index);
+    }
+    EXPECT_EQ(chosen.size(), points.size());
+}
+
+}  // namespace
+}  // namespace mega
