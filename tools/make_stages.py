@@ -353,6 +353,19 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
     ]
 
 
+def monument(position):
+    """An obelisk on a crossroad near the start: every stomp into it slices another piece off."""
+    return obj("monument", "Monument", [
+        {"type": "BoxCollider", "isTrigger": True, "size": [5, 4, 5], "center": [0, 2, 0]},
+        {"type": "BuildingDestruction", "_slicedMaterial": "Buildings/Building_Cut",
+         "_planeForSlice": ref("monument-plane"), "_buildingParts": [ref("monument-piece")]},
+        {"type": "SliceOnStomp", "buildingDestruction": ref("monument")}],
+        [obj("monument-piece", "Obelisk", [{"type": "MeshRenderer", "mesh": "box", "size": [1.8, 10, 1.8],
+                                            "color": [0.85, 0.82, 0.74, 1]}]),
+         obj("monument-plane", "SlicePlane", position=[0, 5, 0])],
+        layer="Building", position=position)
+
+
 def stage(name, next_stage, next_stage_enum, city):
     objects = city.build()
     lines = city.road_lines()
@@ -363,7 +376,8 @@ def stage(name, next_stage, next_stage_enum, city):
     return {
         "settings": {"fixedDeltaTime": 0.02, "layers": LAYERS, "ignoredLayerPairs": IGNORED_LAYER_PAIRS,
                      "nextStage": next_stage, "agentRadius": 0.6, "agentHeight": 2.0},
-        "objects": match_objects(city, next_stage_enum, player_start, rival_points) + objects,
+        "objects": match_objects(city, next_stage_enum, player_start, rival_points) + objects +
+                   [monument([lines[len(lines) // 2 + 1], 0, mid])],
     }
 
 

@@ -1,16 +1,19 @@
 // Buildings: the numbers the manager hands out, the order of a hit, the collapse, and the return
 // that waits until the camera no longer sees the building.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "characters/CameraVisibilityChecker.hpp"
 #include "characters/Dash.hpp"
+#include "effects/AudioManager.hpp"
 #include "effects/CountShower.hpp"
 #include "effects/FireEffectController.hpp"
 #include "effects/HpShower.hpp"
 #include "platform/Animator.hpp"
 #include "platform/Camera.hpp"
+#include "platform/Collider.hpp"
 #include "platform/Text.hpp"
 #include "platform/Transform.hpp"
 #include "population/Stickman.hpp"
@@ -23,6 +26,7 @@
 #include "world/EnvironmentManager.hpp"
 #include "world/Health.hpp"
 #include "world/ToUndergroundEffector.hpp"
+#include "world/UselessObject.hpp"
 
 namespace mega::test {
 namespace {
@@ -302,6 +306,44 @@ TEST_F(BuildingTest, EffectorFliesToHeight160InFourSecondsAndLandsFromBelowOnIts
     EXPECT_LT(Quaternion::Angle(t.rotation(), effector.startRotation), 1e-3f);
     EXPECT_LT(Quaternion::Angle(effector.startRotation, Quaternion::Euler(0, 30, 0)), 1e-3f);
 }
+
+// The generated stages: every building and prop of the city gets its set-up from the manager.
+class StageCityTest : public WorldTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StageCityTest, EveryBuildingAndPropOfTheCityIsSetUp) {
+    StageLoader::LoadStage(scene, GetParam());
+    EnvironmentManager* manager = scene.FindObjectOfType<EnvironmentManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->effectsPull.Exists() && manager->stickmansGenerator.Exists() &&
+                manager->audioManager.Exists() && manager->mainCamera.Exists());
+
+    std::set<Building::Type> kinds;
+    for (auto& building : manager->buildings) {
+        kinds.insert(building->BuildingType());
+        EXPECT_GT(building->health->StartHp(), 0);
+        EXPECT_GT(building->destructionReward->Experience(), 0);
+        EXPECT_TRUE(building->cameraVisibilityChecker->isCheck);
+        EXPECT_EQ(building->thisCollider->gameObject().layer(), scene.settings().LayerIndex("Building"));
+        EXPECT_EQ(building->gameObjectPtr(), building->destructible->gameObjectPtr())
+            << "a monster's contact finds the building and its entry point on the collider's object";
+    }
+    EXPECT_GE(manager->buildings.size(), 60u);
+    EXPECT_EQ(kinds.size(), 3u);
+
+    std::set<std::string> propKinds;
+    for (auto& prop : manager->uselessObjects) {
+        propKinds.insert(prop->TypeName());
+        EXPECT_TRUE(prop->effectsPull.Exists());
+        EXPECT_TRUE(prop->destructible.Exists() && prop->destructionReward.Exists());
+        EXPECT_NE(prop->GetComponent<Collider>(), nullptr);
+        EXPECT_EQ(prop->gameObject().layer(), scene.settings().LayerIndex("Prop"));
+    }
+    EXPECT_GE(manager->uselessObjects.size(), 150u);
+    EXPECT_EQ(propKinds.size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageCityTest, ::testing::Values("Level 1", "Level 2"),
+                         [](const auto& info) { return info.index == 0 ? "Level1" : "Level2"; });
 
 }  // namespace
 }  // namespace mega::test

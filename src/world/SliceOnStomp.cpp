@@ -1,0 +1,31 @@
+#include "world/SliceOnStomp.hpp"
+
+#include "characters/BaseCharacter.hpp"
+#include "platform/Collider.hpp"
+#include "platform/ComponentRegistry.hpp"
+#include "platform/FieldBinder.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Time.hpp"
+#include "world/BuildingDestruction.hpp"
+
+namespace mega {
+
+MEGA_REGISTER_COMPONENT(SliceOnStomp);
+
+void SliceOnStomp::Update() {
+    if (wait_ > 0) wait_ -= Time::deltaTime();
+}
+
+void SliceOnStomp::OnTriggerEnter(Collider& other) {
+    if (wait_ > 0 || !buildingDestruction) return;
+    if (!other.gameObject().GetComponentInParent<BaseCharacter>()) return;  // only monsters stomp
+    wait_ = cooldown;
+    buildingDestruction->SliceBuilding();
+}
+
+void SliceOnStomp::Reflect(FieldBinder& f) {
+    f("buildingDestruction", buildingDestruction);
+    f("cooldown", cooldown);
+}
+
+}  // namespace mega
