@@ -298,12 +298,19 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
         obj("saves", "LoaderSaver", [{"type": "LoaderSaver", "isClearOnAwake": False}]),
         sound_board(),
         effects_pool(),
-        obj("camera", "Main Camera", [
-            {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400,
-             "backgroundColor": [0.62, 0.8, 0.95, 1]},
-            {"type": "CameraRig", "follow": ref("player", "Transform"), "lookAt": ref("player", "Transform"),
-             "followOffset": [0, 14, -11], "damping": 0.15}],
+        # The rig follows the monster's camera root; the camera hangs under it so that the
+        # kick shake (on the camera) is not overwritten by the rig.
+        obj("cameraRig", "CameraRig", [
+            {"type": "CameraRig", "follow": ref("player/cameraRoot", "Transform"),
+             "lookAt": ref("player/cameraRoot", "Transform"), "followOffset": [0, 14, -11], "damping": 0.15}],
+            [obj("camera", "Main Camera", [
+                {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400,
+                 "backgroundColor": [0.62, 0.8, 0.95, 1]},
+                {"type": "Shaker"}])],
             position=[player_start[0], 14, player_start[2] - 11], rotation=[50, 0, 0]),
+        obj("cameraZoom", "CameraZoom", [
+            {"type": "CameraZoom", "characterTransform": ref("player", "Transform"), "cameraRig": ref("cameraRig"),
+             "playerCameraRoot": ref("player/cameraRoot", "Transform")}]),
         user_interface(),
         obj("seeThrough", "LookTroughBuildings", [{
             "type": "LookTroughBuildings", "_transparentMat": "Buildings/Building_Transparent",
@@ -324,14 +331,16 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
         # The monster template's stage links: the stage's level table and sound board.
         {"id": "player", "template": "templates/PlayerMonster.json", "position": player_start,
          "components": [{"type": "Growth", "levelsDataStorage": ref("levels")},
-                        {"type": "Character", "audioManager": ref("audio")}]},
+                        {"type": "Character", "audioManager": ref("audio"), "effectsPull": ref("effects"),
+                         "cameraZoom": ref("cameraZoom"), "cameraShaker": ref("camera")}]},
         obj("playerSpawn", "PlayerSpawner", [{"type": "PlayerSpawner", "player": ref("player", "Transform"),
                                               "spawnPoints": [ref("playerSpawn-a", "Transform")]}],
             [obj("playerSpawn-a", "PlayerSpawnPoint", position=player_start)]),
         obj("bots", "BotGenerator", [{
             "type": "BotGenerator", "botTemplate": "templates/Rival.json", "botNames": BOT_NAMES,
             "botSkins": bot_skins(),
-            "mainCamera": ref("camera"), "audioManager": ref("audio"), "player": ref("player", "Character")}],
+            "mainCamera": ref("camera"), "audioManager": ref("audio"), "effectsPull": ref("effects"),
+            "player": ref("player", "Character")}],
             [obj("botSpawn-%d" % n, "BotSpawnPoint", [{"type": "BotSpawnPoint"}], position=p)
              for n, p in enumerate(rival_points)]),
         obj("crowds", "StickmansGenerator", [{

@@ -1,6 +1,7 @@
 #include "characters/FightGloves.hpp"
 
 #include "characters/FightGlove.hpp"
+#include "platform/Animator.hpp"
 #include "platform/ComponentRegistry.hpp"
 #include "platform/FieldBinder.hpp"
 
@@ -17,6 +18,22 @@ void FightGloves::PlayKick() {
     Kicked.Invoke();
 }
 
-void FightGloves::Reflect(FieldBinder& f) { f("rightGlove", rightGlove); }
+void FightGloves::Awake() {
+    if (animator) animator->AnimationEvent.Subscribe(this, &FightGloves::OnAnimationEvent);
+}
+
+void FightGloves::OnDestroy() {
+    if (animator) animator->AnimationEvent.Unsubscribe(this, &FightGloves::OnAnimationEvent);
+}
+
+void FightGloves::OnAnimationEvent(const std::string& name) {
+    if (name == kickEvent) PlayKick();
+}
+
+void FightGloves::Reflect(FieldBinder& f) {
+    f("rightGlove", rightGlove);
+    f("animator", animator);
+    f("kickEvent", kickEvent);
+}
 
 }  // namespace mega

@@ -1,5 +1,7 @@
 #pragma once
 // The monster's kick, announced so that the player's camera can shake.
+#include <string>
+
 #include "platform/Component.hpp"
 #include "platform/Event.hpp"
 #include "platform/Ref.hpp"
@@ -9,18 +11,26 @@ namespace mega {
 class EffectsPull;
 class AudioManager;
 class FightGlove;
+class Animator;
 
 class FightGloves : public Component {
 public:
     Event<> Kicked;
 
     Ref<FightGlove> rightGlove;
+    // Where the stage binds the kick: this animator event plays it (no animator, no kicks).
+    Ref<mega::Animator> animator;
+    std::string kickEvent = "Kick";
 
     void Initialize(Ref<EffectsPull> effectsPull, Ref<AudioManager> audioManager);
-    // Not called by game code: the stage binds it (for instance to an attack animation).
     void PlayKick();
 
+    void Awake() override;
+    void OnDestroy() override;
     void Reflect(FieldBinder& f) override;
+
+private:
+    void OnAnimationEvent(const std::string& name);
 };
 
 }  // namespace mega

@@ -32,11 +32,17 @@ void AnimatorTransition::Reflect(FieldBinder& f) {
     f("duration", duration);
 }
 
+void AnimatorEvent::Reflect(FieldBinder& f) {
+    f("time", time);
+    f("name", name);
+}
+
 void AnimatorState::Reflect(FieldBinder& f) {
     f("name", name);
     f("length", length);
     f("speed", speed);
     f("loop", loop);
+    f("events", events);
 }
 
 void AnimatorLayer::Reflect(FieldBinder& f) {
@@ -231,13 +237,31 @@ void Animator::Advance(float dt) {
     for (int i = 0; i < layerCount(); ++i) {
         LayerRun& run = runs_[i];
         if (run.state < 0) continue;
+        const float before = run.time;
         run.time += scaled * layers[i].states[run.state].speed;
+        RaiseEvents(i, run.state, before, run.time);
         if (run.previous >= 0) run.previousTime += scaled * layers[i].states[run.previous].speed;
         run.fade = std::max(0.f, run.fade - scaled);
         if (run.fade <= 0) run.previous = -1;
         if (const AnimatorTransition* t = Choose(i)) {
             ConsumeTriggers(*t);
             Enter(i, StateIndex(layers[i], t->to), t->duration);
+        }
+    }
+}
+
+// An event fires once per play of its state: every loop of a looping state, once for the others.
+void Animator::RaiseEvents(int layerIndex, int state, float fromSeconds, float toSeconds) {
+    const AnimatorState& s = layers[layerIndex].states[state];
+    if (s.events.empty() || toSeconds <= fromSeconds) return;
+    const float from = NormalizedTime(layerIndex, state, fromSeconds);
+    const float to = NormalizedTime(layerIndex, state, toSeconds);
+    for (const AnimatorEvent& e : s.events) {
+        const float lastPlay = s.loop ? std::floor(to) : 0;
+        for (float play = s.loop ? std::floor(from) : 0; play <= lastPlay; ++play) {
+            const float at = play + e.time;
+            // Time 0 fires on entering the state.
+            if ((at > from || (fromSeconds == 0 && at == from)) && at <= to) AnimationEvent.Invoke(e.name);
         }
     }
 }

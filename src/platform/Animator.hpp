@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Component.hpp"
+#include "platform/Event.hpp"
 #include "platform/FieldBinder.hpp"
 
 namespace mega {
@@ -54,11 +55,20 @@ struct AnimatorTransition {
     void Reflect(FieldBinder& f);
 };
 
+// A named moment of a state (at a normalised time, 0..1 of one play) that the animator announces
+// through AnimationEvent when the state's time passes it; stage data binds game calls to them.
+struct AnimatorEvent {
+    float time = 0;
+    std::string name;
+    void Reflect(FieldBinder& f);
+};
+
 struct AnimatorState {
     std::string name;
     float length = 1;  // seconds at speed 1
     float speed = 1;
     bool loop = true;
+    std::vector<AnimatorEvent> events;
     void Reflect(FieldBinder& f);
 };
 
@@ -89,6 +99,9 @@ struct AnimatorPoseValue {
 
 class Animator : public Component {
 public:
+    // The name of each state event passed, in the frame it is passed.
+    Event<const std::string&> AnimationEvent;
+
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
     float speed = 1;
@@ -147,6 +160,7 @@ private:
     const AnimatorTransition* Choose(int layerIndex) const;
     void Enter(int layerIndex, int state, float fadeSeconds);
     float NormalizedTime(int layerIndex, int state, float seconds) const;
+    void RaiseEvents(int layerIndex, int state, float fromSeconds, float toSeconds);
 
     std::vector<ParameterValue> values_;
     std::vector<LayerRun> runs_;

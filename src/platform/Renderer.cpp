@@ -206,7 +206,7 @@ void Renderer::SetupLight(const Camera& camera) {
     float t = forward.y < -0.05f ? std::min(-eye.y / forward.y, 200.f) : 30.f;
     focus_ = eye + forward * t;
     viewDistance_ = std::max(8.f, Vector3::Distance(eye, focus_));
-    sunDirection_ = Vector3{-0.55f, 0.72f, 0.42f}.Normalized();
+    sunDirection_ = Vector3{-0.38f, 0.86f, 0.34f}.Normalized();
     float half = Mathf::Clamp(viewDistance_ * 1.5f, 20.f, 140.f);
     // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
     float texel = 2 * half / static_cast<float>(shadowSize_);

@@ -38,7 +38,8 @@ Vector3 StateAngles(const std::string& state, float t, int bone) {
             case PM::kArmR: return {-4 * s, 0, 3};
         }
     } else if (state == "Attack_hand") {
-        if (bone == PM::kArmR) return {-115 * Bump(t * 1.2f), 0, -10 * Bump(t)};
+        // The claws reach forward at rest: raise them, then slash down and across.
+        if (bone == PM::kArmR) return {-70 * Bump(t * 1.8f) + 45 * Bump((t - 0.45f) * 1.8f), 35 * Bump(t), 0};
         if (bone == PM::kBody) return {10 * Bump(t), -12 * Bump(t), 0};
     } else if (state == "Attack_leg") {
         if (bone == PM::kLegR) return {-75 * Bump(t * 1.3f), 0, 0};

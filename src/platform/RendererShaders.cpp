@@ -82,7 +82,7 @@ void main() {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 lit = base.rgb * (ambient + uSunColor * sun);
     float fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog * fog), base.a); fragColor.rgb = vec3(Shadow(n)); //DEBUG
+    fragColor = vec4(mix(lit, uFogColor, fog * fog), base.a);
 }
 )";
 

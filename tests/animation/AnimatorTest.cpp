@@ -220,7 +220,7 @@ TEST(AnimatorBareTest, BuiltInCodeAndPlayJumpsToAState) {
     Scene scene;
     Animator& a = scene.CreateGameObject("built").AddComponent<Animator>();
     AnimatorLayer layer;
-    layer.states = {{"Idle", 1}, {"Run", 0.5f}};
+    layer.states = {{"Idle", 1, 1, true, {}}, {"Run", 0.5f, 1, true, {}}};
     layer.defaultState = "Nope";  // unknown: falls back to the first state
     a.layers = {layer};
     a.Advance(0.25f);
@@ -228,6 +228,28 @@ TEST(AnimatorBareTest, BuiltInCodeAndPlayJumpsToAState) {
     EXPECT_TRUE(a.Play("Run"));
     a.Advance(0.25f);
     EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace mega
+
+namespace mega {
+namespace {
+
+TEST(AnimatorEventTest, StateEventsFireOncePerPlay) {
+    Scene scene;
+    Animator& a = scene.CreateGameObject("events").AddComponent<Animator>();
+    AnimatorLayer layer;
+    layer.states = {{"Walk", 1, 1, true, {{0.5f, "Step"}}}, {"Kick", 0.4f, 1, false, {{0, "Start"}, {0.5f, "Kick"}}}};
+    a.layers = {layer};
+    std::vector<std::string> heard;
+    a.AnimationEvent.Subscribe([&](const std::string& name) { heard.push_back(name); });
+    for (int i = 0; i < 9; ++i) a.Advance(0.25f);  // 2.25 loops of the walk: two steps
+    EXPECT_EQ(heard, (std::vector<std::string>{"Step", "Step"}));
+    heard.clear();
+    a.Play("Kick");
+    for (int i = 0; i < 10; ++i) a.Advance(0.1f);  // plays once, then holds its end
+    EXPECT_EQ(heard, (std::vector<std::string>{"Start", "Kick"}));
 }
 
 }  // namespace

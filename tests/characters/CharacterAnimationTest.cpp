@@ -24,11 +24,11 @@ protected:
         animator = &body.AddComponent<Animator>();
         AnimatorLayer base;
         base.name = "Base";
-        base.states = {{"Idle", 2.f}, {"Death", 1.f}};
+        base.states = {{"Idle", 2.f, 1, true, {}}, {"Death", 1.f, 1, true, {}}};
         AnimatorLayer attack;
         attack.name = "Attack";
         for (const char* s : {"Empty", "Attack_hand", "Attack_leg", "Attack_tail", "Attack_tail_special"})
-            attack.states.push_back({s, 1.f});
+            attack.states.push_back({s, 1.f, 1, true, {}});
         animator->layers = {base, attack};
         manager = &body.AddComponent<CharacterAnimationManager>();
         manager->characterController = RefTo(controller);

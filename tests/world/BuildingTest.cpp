@@ -1,6 +1,6 @@
 // Buildings: the numbers the manager hands out, the order of a hit, the collapse, and the return
 // that waits until the camera no longer sees the building.
-#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>

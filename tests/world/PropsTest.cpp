@@ -1,5 +1,6 @@
 // Props break at the first hit of any kind and strength, with the reward, the floating number and
 // the effect of their kind; a wrecked vehicle flies, explodes and lets its crew out.
+#include <cmath>
 #include <string>
 #include <vector>
 
