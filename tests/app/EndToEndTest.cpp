@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/PersistentStore.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,6 +114,50 @@ TEST_F(EndToEnd, TypedNameIsSavedAndShownInTheResults) {
         if (row["IsPlayer"].get<bool>()) found = row["Name"] == "Zoë";
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(EndToEnd, NamedPlayerPlaysBothStagesInARow) {
+    ASSERT_EQ(Run("at 0.5 clear inp_Name\nat 0.6 type inp_Name Rex the Great\nat 1 click btn_Play\n"
+                  "at 66 click btn_Next\nat 68 click btn_Play\nat 133 quit\n"),
+              0)
+        << Output();
+    json report = Report();
+    ASSERT_EQ(report["matches"].size(), 2u) << report.dump(1);
+    EXPECT_EQ(report["matches"][0]["stage"], "Level 1");
+    EXPECT_EQ(report["matches"][1]["stage"], "Level 2");
+    json saves = Saves();
+    EXPECT_EQ(saves["LastName"], "Rex the Great");
+    EXPECT_EQ(saves["LevelCount"], 3);
+    EXPECT_EQ(saves["TotalMoney"].get<int>(),
+              report["matches"][0]["reward"].get<int>() + report["matches"][1]["reward"].get<int>());
+
+    std::vector<std::pair<std::string, int>> events;
+    for (const json& e : Analytics()) events.push_back({e["event"], e["params"]["level_number"]});
+    EXPECT_EQ(events, (std::vector<std::pair<std::string, int>>{
+                          {"level_start", 1}, {"level_finish", 1}, {"level_start", 2}, {"level_finish", 2}}));
+}
+
+TEST_F(EndToEnd, UpgradesAndASkinAreBoughtWithSavedMoney) {
+    {
+        auto store = mega::PersistentStore::Open((dir_ / "data").string());
+        store->SetInt("TotalMoney", 10000);
+        store->Flush();
+    }
+    // The store opens on the first skin by name, which is not owned yet.
+    ASSERT_EQ(Run("at 0.5 click btn_BuyPower\nat 0.7 click btn_BuyPower\nat 1 click btn_Skins\n"
+                  "at 1.4 click btn_Buy\nat 1.6 click btn_Back\nat 2 quit\n"),
+              0)
+        << Output();
+    json saves = Saves();
+    EXPECT_EQ(saves["PowerLevel"], 3);
+    std::string bought;
+    for (auto& [key, value] : saves.items()) {
+        if (value.is_number() && value == 1 && key.rfind("Brontaur_", 0) == 0 && key != "Brontaur_D") bought = key;
+    }
+    ASSERT_FALSE(bought.empty()) << saves.dump(1);
+    EXPECT_EQ(saves["CurrentSkin"], bought);
+    // Power at levels 1 and 2, then one skin, at the stage's prices.
+    EXPECT_EQ(saves["TotalMoney"], 10000 - 100 - 175 - 500);
 }
 
 TEST_F(EndToEnd, BadStageOrScriptFailsWithAClearMessage) {
