@@ -1,5 +1,13 @@
 #include "app/AutoplayDriver.hpp"
 
+#include <vector>
+
+#include "characters/Bot.hpp"
+#include "characters/Character.hpp"
+#include "platform/Camera.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Transform.hpp"
+
 #include <cmath>
 
 #include "platform/Button.hpp"
@@ -12,6 +20,9 @@ namespace {
 constexpr double kMenuPause = 0.5;
 constexpr double kResultsPause = 1.5;
 constexpr double kTurnPeriod = 1.5;
+constexpr float kHuntRange = 40;   // smaller rivals this close are chased
+constexpr float kFleeRange = 14;   // bigger rivals this close are run from
+constexpr float kHomeRadius = 35;  // beyond this, wandering bends back to the middle
 }  // namespace
 
 AutoplayDriver::AutoplayDriver(uint64_t seed) : state_(seed * 2654435761u + 1) {}
@@ -55,13 +66,45 @@ void AutoplayDriver::BeforeFrame(Scene& scene, double now, bool pressNext) {
     Steer(scene, now);
 }
 
-void AutoplayDriver::Steer(Scene& /*scene*/, double now) {
+// Hunts the nearest smaller rival, runs from a bigger one close by, and otherwise wanders with
+// a pull back toward the middle of the city so it does not hug the edge walls.
+void AutoplayDriver::Steer(Scene& scene, double now) {
     if (now >= nextTurn_) {
         float angle = NextFloat() * 6.2831853f;
         heading_ = {std::cos(angle), std::sin(angle)};
         nextTurn_ = now + kTurnPeriod;
     }
-    Input::SetJoystick(heading_);
+    Vector3 wish(heading_.x, 0, heading_.y);
+    std::vector<Character*> players = scene.FindObjectsOfType<Character>();
+    Camera* camera = Camera::main();
+    if (players.empty() || !camera) {
+        Input::SetJoystick(InputSource::Autoplay, heading_);
+        return;
+    }
+    const Character& player = *players.front();
+    const Vector3 at = player.transform().position();
+    const Bot* prey = nullptr;
+    const Bot* threat = nullptr;
+    float preyDistance = kHuntRange, threatDistance = kFleeRange;
+    for (const Bot* bot : scene.FindObjectsOfType<Bot>()) {
+        if (bot->IsDeathed()) continue;
+        float d = Vector3::Distance(at, bot->transform().position());
+        if (bot->GetLevel() < player.GetLevel() && d < preyDistance) preyDistance = d, prey = bot;
+        if (bot->GetLevel() > player.GetLevel() && d < threatDistance) threatDistance = d, threat = bot;
+    }
+    if (threat) wish = at - threat->transform().position();
+    else if (prey)
+        wish = prey->transform().position() - at;
+    else if (Vector3(at.x, 0, at.z).Magnitude() > kHomeRadius)
+        wish = wish * 0.3f - Vector3(at.x, 0, at.z).Normalized();
+    wish.y = 0;
+    wish = wish.Normalized();
+    // The locomotion reads the stick in the camera's frame (yaw only).
+    Vector3 forward = camera->transform().forward();
+    forward.y = 0;
+    forward = forward.Normalized();
+    Vector3 right(forward.z, 0, -forward.x);
+    Input::SetJoystick(InputSource::Autoplay, {Vector3::Dot(wish, right), Vector3::Dot(wish, forward)});
 }
 
 }  // namespace mega
