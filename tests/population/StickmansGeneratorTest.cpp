@@ -14,14 +14,13 @@
 #include "platform/TweenEngine.hpp"
 #include "population/Stickman.hpp"
 #include "population/StickmansGenerator.hpp"
+#include "support/RealAssetsStage.hpp"
 #include "world/Destructible.hpp"
 #include "world/DestructionReward.hpp"
 #include "world/Health.hpp"
 
 namespace mega {
 namespace {
-
-constexpr float kFrame = 0.02f;
 
 // A camera high over a wide ground, looking away from the origin where stickmen are made, the
 // crowd generator, and a monster to do the crushing.
@@ -41,32 +40,14 @@ const char* kStage = R"({"settings": {"layers": ["Default", "Ground", "Stickman"
     "spawnLayer": ["Ground"]}]}
 ]})";
 
-class CrowdTest : public ::testing::Test {
+class CrowdTest : public test::RealAssetsStage {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Random::InitState(11);
-        TweenEngine::Global().Clear();
-        previousRoot_ = StageLoader::AssetsRoot();
-        StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
-        StageLoader::ClearPrefabCache();
-        StageLoader::LoadStageText(scene, kStage, "crowds.json");
-        crowds = scene.FindById("crowds")->GetComponent<StickmansGenerator>();
-        camera = scene.FindById("camera")->GetComponent<Camera>();
-        crusher = scene.FindById("monster")->GetComponent<Character>();
+        LoadStage(kStage, "crowds.json", 11);
+        crowds = Get<StickmansGenerator>("crowds");
+        camera = Get<Camera>("camera");
+        crusher = Get<Character>("monster");
         scene.Tick(kFrame);
-    }
-    void TearDown() override {
-        TweenEngine::Global().Clear();
-        scene.DestroyAll();
-        scene.Tick(kFrame);
-        Scene::SetCurrent(nullptr);
-        StageLoader::SetAssetsRoot(previousRoot_);
-        StageLoader::ClearPrefabCache();
-        Time::Reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene.Tick(kFrame);
     }
     bool OnEdgeBand(const Stickman& s) const {
         Vector3 v = camera->WorldToViewportPoint(s.transform().position());
@@ -75,11 +56,9 @@ protected:
     }
     void Crush(Stickman& s) { s.health->ToDamage(*crusher, s.health->startHp + 1); }
 
-    Scene scene{"crowds"};
     StickmansGenerator* crowds = nullptr;
     Camera* camera = nullptr;
     Character* crusher = nullptr;
-    std::string previousRoot_;
 };
 
 TEST_F(CrowdTest, TheFirstMainStickmanStartsAtTheScreensEdge) {

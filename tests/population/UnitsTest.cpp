@@ -18,14 +18,13 @@
 #include "population/NPCGenerator.hpp"
 #include "population/ShooterNPCAI.hpp"
 #include "population/ShooterNPCController.hpp"
+#include "support/RealAssetsStage.hpp"
 #include "world/Destructible.hpp"
 #include "world/DestructionReward.hpp"
 #include "world/Health.hpp"
 
 namespace mega {
 namespace {
-
-constexpr float kFrame = 0.02f;
 
 // A camera over a wide ground, the unit generator with every template and one reserve point far
 // away, and the monster the units chase.
@@ -56,32 +55,14 @@ std::string UnitsStage() {
     ]})";
 }
 
-class UnitsTest : public ::testing::Test {
+class UnitsTest : public test::RealAssetsStage {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Random::InitState(5);
-        TweenEngine::Global().Clear();
-        previousRoot_ = StageLoader::AssetsRoot();
-        StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
-        StageLoader::ClearPrefabCache();
-        StageLoader::LoadStageText(scene, UnitsStage(), "units.json");
-        units = scene.FindById("units")->GetComponent<NPCGenerator>();
-        camera = scene.FindById("camera")->GetComponent<Camera>();
-        monster = scene.FindById("monster")->GetComponent<Character>();
+        LoadStage(UnitsStage(), "units.json", 5);
+        units = Get<NPCGenerator>("units");
+        camera = Get<Camera>("camera");
+        monster = Get<Character>("monster");
         scene.Tick(kFrame);
-    }
-    void TearDown() override {
-        TweenEngine::Global().Clear();
-        scene.DestroyAll();
-        scene.Tick(kFrame);
-        Scene::SetCurrent(nullptr);
-        StageLoader::SetAssetsRoot(previousRoot_);
-        StageLoader::ClearPrefabCache();
-        Time::Reset();
-    }
-    void Seconds(float s) {
-        for (float t = 0; t < s - 1e-4f; t += kFrame) scene.Tick(kFrame);
     }
     // On the ground in the band just outside the screen (the spawn frame).
     bool InSpawnFrame(Vector3 p) const {
@@ -90,11 +71,9 @@ protected:
         return std::abs(p.y) < 0.05f && !onScreen && v.x >= -0.21f && v.x <= 1.21f && v.y >= -0.21f && v.y <= 1.21f;
     }
 
-    Scene scene{"units"};
     NPCGenerator* units = nullptr;
     Camera* camera = nullptr;
     Character* monster = nullptr;
-    std::string previousRoot_;
 };
 
 TEST_F(UnitsTest, GeneratedUnitsStartInTheSpawnFrameAndBadRequestsMakeNothing) {

@@ -1,0 +1,60 @@
+#pragma once
+// A fixture for tests that load a small stage of their own against the repository's real assets
+// (templates, materials, skins): it points the loaders at assets/, runs the stage's first frame,
+// and leaves the engine's global state as it found it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Random.hpp"
+#include "platform/Resources.hpp"
+#include "platform/Scene.hpp"
+#include "platform/StageLoader.hpp"
+#include "platform/Time.hpp"
+#include "platform/TweenEngine.hpp"
+
+namespace mega::test {
+
+class RealAssetsStage : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 0.02f;
+
+    void LoadStage(const std::string& stageJson, const std::string& name, uint64_t seed = 1) {
+        Time::Reset();
+        Random::InitState(seed);
+        TweenEngine::Global().Clear();
+        previousRoot_ = StageLoader::AssetsRoot();
+        StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
+        Resources::SetRoot(MEGASTOMP_ASSETS_DIR);
+        StageLoader::ClearPrefabCache();
+        StageLoader::LoadStageText(scene, stageJson, name);
+    }
+    void TearDown() override {
+        TweenEngine::Global().Clear();
+        scene.DestroyAll();
+        scene.Tick(kFrame);
+        Scene::SetCurrent(nullptr);
+        StageLoader::SetAssetsRoot(previousRoot_);
+        Resources::SetRoot(previousRoot_);
+        StageLoader::ClearPrefabCache();
+        Time::Reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Tick(kFrame);
+    }
+    void Seconds(float s) {
+        for (float t = 0; t < s - 1e-4f; t += kFrame) scene.Tick(kFrame);
+    }
+    template <class T>
+    T* Get(const char* id) {
+        GameObject* object = scene.FindById(id);
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+
+    Scene scene{"test stage"};
+
+private:
+    std::string previousRoot_;
+};
+
+}  // namespace mega::test
