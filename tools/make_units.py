@@ -70,11 +70,14 @@ def foot_unit(name, model, hp, experience, money, speed):
 
 
 def vehicle(name, model, npc_type, hp, experience, money, speed, size, radius, fly_height=0.0,
-            weapon=True, dash_force=14):
+            weapon=True, dash_force=14, paint=None):
     uid = "unit"
     body_center = [0, size[1] / 2 + fly_height, 0]
+    renderer = {"type": "MeshRenderer", "mesh": model}
+    if paint:
+        renderer["color"] = paint  # the police levels share a model and differ in paint
     components = [
-        {"type": "MeshRenderer", "mesh": model},
+        renderer,
         {"type": "BoxCollider", "size": size, "center": body_center},
         {"type": "CharacterController", "enabled": False, "radius": radius, "height": max(size[1], 2 * radius),
          "center": [0, max(size[1], 2 * radius) / 2, 0], "stepOffset": 0.3},
@@ -101,8 +104,10 @@ UNITS = {
     "MilitaryMan": foot_unit("MilitaryMan", "MilitaryMan", 40, 14, 5, 3.0),
     "PoliceCar_Lvl1": vehicle("PoliceCar_Lvl1", "PoliceCar", "PoliceCar_Lvl1", 60, 20, 8, 5.5, [1.6, 1.3, 3.4], 0.9,
                               weapon=False),
-    "PoliceCar_Lvl2": vehicle("PoliceCar_Lvl2", "PoliceCar", "PoliceCar_Lvl2", 90, 28, 11, 6.5, [1.7, 1.4, 3.6], 0.95),
-    "PoliceCar_Lvl3": vehicle("PoliceCar_Lvl3", "PoliceCar", "PoliceCar_Lvl3", 130, 38, 15, 7.5, [1.8, 1.5, 3.8], 1.0),
+    "PoliceCar_Lvl2": vehicle("PoliceCar_Lvl2", "PoliceCar", "PoliceCar_Lvl2", 90, 28, 11, 6.5, [1.7, 1.4, 3.6], 0.95,
+                              paint=[0.3, 0.45, 0.95, 1]),
+    "PoliceCar_Lvl3": vehicle("PoliceCar_Lvl3", "PoliceCar", "PoliceCar_Lvl3", 130, 38, 15, 7.5, [1.8, 1.5, 3.8], 1.0,
+                              paint=[0.16, 0.17, 0.2, 1]),
     "MilitaryCar": vehicle("MilitaryCar", "MilitaryCar", "MilitaryCar", 180, 50, 20, 7.0, [2.0, 1.8, 4.2], 1.1),
     "SmallTank": vehicle("SmallTank", "SmallTank", "SmallTank", 300, 80, 30, 4.5, [2.4, 1.6, 3.8], 1.3, dash_force=9),
     "BigTank": vehicle("BigTank", "BigTank", "BigTank", 500, 130, 50, 3.8, [3.2, 2.2, 5.2], 1.7, dash_force=6),
