@@ -8,6 +8,10 @@ model of its own for the renderer. Run: python3 tools/make_units.py
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from stage_json import ref  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "assets", "templates", "units")
@@ -16,13 +20,6 @@ OUT = os.path.join(ROOT, "assets", "templates", "units")
 # not sent back at once.
 VISIBLE_MIN = [-0.3, -0.3]
 VISIBLE_MAX = [1.3, 1.3]
-
-
-def ref(object_id, component=None):
-    r = {"ref": object_id}
-    if component:
-        r["component"] = component
-    return r
 
 
 def damage_model(hp, experience, money):
