@@ -19,7 +19,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 struct Globals {
-    AnalyticsClient::LogSink sink;
     std::unique_ptr<AnalyticsClient> current;
 };
 
@@ -28,13 +27,7 @@ Globals& G() {
     return globals;
 }
 
-void Log(const std::string& message) {
-    if (G().sink) {
-        G().sink(message);
-    } else {
-        Debug::LogWarning(message);
-    }
-}
+void Log(const std::string& message) { Debug::LogWarning(message); }
 
 long long NowMs() {
     using namespace std::chrono;
@@ -104,7 +97,6 @@ std::unique_ptr<AnalyticsClient> AnalyticsClient::SetCurrent(std::unique_ptr<Ana
     return client;
 }
 
-void AnalyticsClient::SetLogSink(LogSink sink) { G().sink = std::move(sink); }
 
 std::string AnalyticsClient::QueuePath() const {
     return dataDir_.empty() ? std::string() : (fs::path(dataDir_) / "analytics.jsonl").string();

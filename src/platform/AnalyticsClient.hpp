@@ -21,7 +21,6 @@ public:
         AnalyticsParams params;
         long long timestamp = 0;  // unix milliseconds when reported
     };
-    using LogSink = std::function<void(const std::string&)>;
 
     // An empty data dir keeps sent events in memory only (see Sent()).
     explicit AnalyticsClient(std::string dataDir);
@@ -29,8 +28,6 @@ public:
     // The shared client. One without a data dir until the app sets one.
     static AnalyticsClient& Current();
     static std::unique_ptr<AnalyticsClient> SetCurrent(std::unique_ptr<AnalyticsClient> client);
-    // Where failures are reported; an empty sink means the debug log.
-    static void SetLogSink(LogSink sink);
     // Reads a queue file back; lines that do not parse are skipped.
     static std::vector<Record> ReadQueue(const std::string& dataDir);
 

@@ -24,8 +24,6 @@ constexpr const char* kCreateSchema =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, string_value TEXT)";
 
 struct Globals {
-    PersistentStore::LogSink sink;
-    // Declared after the sink so the store goes first at exit and can still log.
     std::unique_ptr<PersistentStore> current;
 };
 
@@ -34,13 +32,7 @@ Globals& G() {
     return globals;
 }
 
-void Log(const std::string& message) {
-    if (G().sink) {
-        G().sink(message);
-    } else {
-        Debug::LogWarning(message);
-    }
-}
+void Log(const std::string& message) { Debug::LogWarning(message); }
 
 // Damaged files are moved aside; any other failure (locked, unreadable) leaves the file alone.
 enum class OpenStatus { Ok, Damaged, Failed };
@@ -424,7 +416,6 @@ std::unique_ptr<PersistentStore> PersistentStore::SetCurrent(std::unique_ptr<Per
     return store;
 }
 
-void PersistentStore::SetLogSink(LogSink sink) { G().sink = std::move(sink); }
 
 bool PersistentStore::HasKey(const std::string& key) { return impl_->Read(key).found; }
 

@@ -16,7 +16,6 @@ public:
         int intValue = 0;
         std::string stringValue;
     };
-    using LogSink = std::function<void(const std::string&)>;
 
     // Opens (or creates) `<dataDir>/saves.db`. A damaged file is moved aside and a fresh store
     // is made; when no file can be used at all the store lives in memory. Never returns null.
@@ -29,8 +28,6 @@ public:
     static PersistentStore& Current();
     // Replaces the current store (the old one is handed back, still open); null resets it.
     static std::unique_ptr<PersistentStore> SetCurrent(std::unique_ptr<PersistentStore> store);
-    // Where the store's few log lines go; an empty sink means the debug log.
-    static void SetLogSink(LogSink sink);
 
     ~PersistentStore();
     PersistentStore(const PersistentStore&) = delete;

@@ -1,4 +1,5 @@
 #include "platform/AnalyticsClient.hpp"
+#include "platform/Debug.hpp"
 
 #include "services/ScratchDir.hpp"
 
@@ -34,14 +35,15 @@ class AnalyticsClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir_.Path().empty());
-        AnalyticsClient::SetLogSink([this](const std::string& line) { log_.push_back(line); });
+        previousSink_ = Debug::SetSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
     }
-    void TearDown() override { AnalyticsClient::SetLogSink({}); }
+    void TearDown() override { Debug::SetSink(previousSink_); }
 
     std::string QueueText() const { return ReadBytes(dir_.Path() / "analytics.jsonl"); }
 
     ScratchDir dir_;
     std::vector<std::string> log_;
+    Debug::Sink previousSink_;
 };
 
 // Not alphabetical, so an order-losing map would show.

@@ -199,11 +199,11 @@ TEST_F(LevelFlowTest, AFailingAnalyticsQueueNeverStopsTheLevelCount) {
     WriteBytes(data.Path() / "blocked", "x");
     AnalyticsClient::SetCurrent(std::make_unique<AnalyticsClient>((data.Path() / "blocked").string()));
     std::vector<std::string> failures;
-    AnalyticsClient::SetLogSink([&](const std::string& line) { failures.push_back(line); });
+    Debug::Sink previous = Debug::SetSink([&](LogLevel, const std::string& line) { failures.push_back(line); });
     engine->LoadStage("Level 1");
     Frames(2);
     GameManager::LevelEnded.Invoke(true);
-    AnalyticsClient::SetLogSink({});
+    Debug::SetSink(previous);
     EXPECT_EQ(UserData::LevelCount, 2);
     EXPECT_EQ(PersistentStore::Current().GetInt("LevelCount", -1), 2);
     EXPECT_FALSE(failures.empty());

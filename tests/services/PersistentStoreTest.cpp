@@ -1,4 +1,5 @@
 #include "platform/PersistentStore.hpp"
+#include "platform/Debug.hpp"
 
 #include "services/ScratchDir.hpp"
 
@@ -24,9 +25,9 @@ class PersistentStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir_.Path().empty());
-        PersistentStore::SetLogSink([this](const std::string& line) { log_.push_back(line); });
+        previousSink_ = Debug::SetSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
     }
-    void TearDown() override { PersistentStore::SetLogSink({}); }
+    void TearDown() override { Debug::SetSink(previousSink_); }
 
     std::unique_ptr<PersistentStore> Open() { return PersistentStore::Open(dir_.Path().string()); }
     fs::path SavesPath() const { return dir_.Path() / "saves.db"; }
@@ -42,6 +43,7 @@ protected:
 
     ScratchDir dir_;
     std::vector<std::string> log_;
+    Debug::Sink previousSink_;
 };
 
 // Values that trip up naive text handling: empty, multi-byte, embedded zero, quotes.
