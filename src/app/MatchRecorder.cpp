@@ -3,10 +3,16 @@
 #include <cstdio>
 
 #include "characters/BaseCharacter.hpp"
+#include "characters/Bot.hpp"
 #include "economy/LoaderSaver.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Scene.hpp"
+#include "population/BotGenerator.hpp"
+#include "population/CarNPCController.hpp"
+#include "population/NPCGenerator.hpp"
+#include "population/ShooterNPCController.hpp"
+#include "population/Stickman.hpp"
 
 namespace mega {
 namespace {
@@ -16,6 +22,13 @@ const char* EndReason(const GameManager& game) {
     if (!game.character.IsNull() && game.character->IsDeathed()) return "playerDied";
     return "allRivalsDead";
 }
+
+JsonValue EarningJson(const MatchStats::Earning& earning) {
+    JsonValue e = JsonValue::MakeObject();
+    e["experience"] = earning.experience;
+    e["money"] = earning.money;
+    return e;
+}
 }  // namespace
 
 MatchRecorder::MatchRecorder() {
@@ -24,6 +37,23 @@ MatchRecorder::MatchRecorder() {
 
 MatchRecorder::~MatchRecorder() { GameManager::LevelEnded.Unsubscribe(token_); }
 
+JsonValue MatchRecorder::EarningsJson(const MatchStats::MonsterTally& tally) {
+    static constexpr std::pair<EarningSource, const char*> kAlways[] = {
+        {EarningSource::Buildings, "buildings"}, {EarningSource::Props, "props"}, {EarningSource::Kills, "kills"},
+        {EarningSource::Stickmen, "stickmen"},   {EarningSource::Units, "units"}};
+    static constexpr std::pair<EarningSource, const char*> kWhenPaid[] = {{EarningSource::Trickle, "trickle"},
+                                                                          {EarningSource::Other, "other"}};
+    JsonValue earnings = JsonValue::MakeObject();
+    for (auto [source, key] : kAlways) earnings[key] = EarningJson(tally.Of(source));
+    // Left out when empty, so that the player's report shows only what can pay the player.
+    for (auto [source, key] : kWhenPaid) {
+        const MatchStats::Earning& e = tally.Of(source);
+        if (e.experience != 0 || e.money != 0) earnings[key] = EarningJson(e);
+    }
+    return earnings;
+}
+
+// Read in the same instant as the results and the reward, so that the earnings add up to them.
 void MatchRecorder::OnLevelEnded(bool /*playerFirst*/) {
     Scene* scene = Scene::Current();
     GameManager* game = scene ? scene->FindObjectOfType<GameManager>() : nullptr;
@@ -52,9 +82,69 @@ void MatchRecorder::OnLevelEnded(bool /*playerFirst*/) {
     int reward = game->character ? game->character->GetMoney() : 0;
     pending_["reward"] = reward;
     pending_["playerLevel"] = game->character ? game->character->GetLevel() : 0;
+    pending_["player"] = PlayerJson(*game);
+    pending_["rivals"] = RivalsJson(*game);
+    pending_["city"] = CityJson();
+    pending_["population"] = PopulationJson(*game, *scene);
     std::snprintf(line, sizeof line, "Reward: %d\n", reward);
     lastTable_ += line;
     hasPending_ = true;
+}
+
+JsonValue MatchRecorder::PlayerJson(const GameManager& game) const {
+    JsonValue player = JsonValue::MakeObject();
+    if (game.character.IsNull()) return player;
+    const BaseCharacter& monster = *game.character;
+    const MatchStats::MonsterTally tally = stats_.Of(monster);
+    player["name"] = monster.GetPlayerName();
+    player["level"] = monster.GetLevel();
+    player["experience"] = monster.GetTotalExperience();
+    player["kills"] = tally.kills;
+    player["died"] = monster.IsDeathed();
+    player["earnings"] = EarningsJson(tally);
+    return player;
+}
+
+// Every rival of the match, the dead ones included: their Refs still read their last values.
+JsonValue MatchRecorder::RivalsJson(const GameManager& game) const {
+    JsonValue rivals = JsonValue::MakeArray();
+    if (game.botGenerator.IsNull()) return rivals;
+    for (const Ref<Bot>& bot : game.botGenerator->Bots()) {
+        if (bot.IsNull()) continue;
+        JsonValue rival = JsonValue::MakeObject();
+        rival["name"] = bot->GetPlayerName();
+        rival["level"] = bot->GetLevel();
+        rival["experience"] = bot->GetTotalExperience();
+        rival["trickleExperience"] = stats_.Of(*bot).Of(EarningSource::Trickle).experience;
+        rival["died"] = bot->IsDeathed();
+        rivals.Push(rival);
+    }
+    return rivals;
+}
+
+JsonValue MatchRecorder::CityJson() const {
+    const MatchStats::Counts& c = stats_.counts();
+    JsonValue city = JsonValue::MakeObject();
+    city["buildingsDestroyed"] = c.buildingsDestroyed;
+    city["buildingsReturned"] = c.buildingsReturned;
+    city["propsBroken"] = c.propsBroken;
+    return city;
+}
+
+JsonValue MatchRecorder::PopulationJson(const GameManager& game, const Scene& scene) const {
+    const MatchStats::Counts& c = stats_.counts();
+    const int units = static_cast<int>(scene.FindObjectsOfType<ShooterNPCController>().size() +
+                                       scene.FindObjectsOfType<CarNPCController>().size());
+    JsonValue population = JsonValue::MakeObject();
+    population["stickmenCrushed"] = c.stickmenCrushed;
+    population["unitsKilled"] = c.unitsKilled;
+    population["vehiclesWrecked"] = c.vehiclesWrecked;
+    // The crew the wrecks asked the generator for (one record per man).
+    population["crewDropped"] =
+        game.npcGenerator.Exists() ? static_cast<int>(game.npcGenerator->CrewSpawns().size()) : 0;
+    population["unitsAlive"] = units - stats_.WrecksInFlight();
+    population["stickmenAlive"] = static_cast<int>(scene.FindObjectsOfType<Stickman>().size());
+    return population;
 }
 
 void MatchRecorder::Complete(Scene& scene) {
@@ -68,11 +158,22 @@ void MatchRecorder::Complete(Scene& scene) {
     hasPending_ = false;
 }
 
+// A stage that went away takes its monsters with it: the next stage's match tallies afresh.
+// Stages load between frames, so nothing of the new one has happened yet.
+void MatchRecorder::FollowStage(Scene& scene) {
+    if (!game_.IsNull() && !game_.Exists()) {
+        stats_.Reset();
+        game_.Reset();
+    }
+    if (game_.IsNull())
+        if (GameManager* game = scene.FindObjectOfType<GameManager>()) game_ = Ref<GameManager>(game);
+}
+
 void MatchRecorder::AfterFrame(Scene& scene) {
     // The total is read after the frame in which the match ended, once the reward is saved.
     if (hasPending_) Complete(scene);
-    GameManager* game = scene.FindObjectOfType<GameManager>();
-    playing_ = game && game->isPlay;
+    FollowStage(scene);
+    playing_ = game_.Exists() && game_->isPlay;
 }
 
 JsonValue MatchRecorder::Matches() const {

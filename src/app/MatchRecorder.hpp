@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/JsonValue.hpp"
+#include "match/MatchStats.hpp"
 #include "platform/Event.hpp"
+#include "platform/Ref.hpp"
 
 namespace mega {
 
@@ -26,15 +28,28 @@ public:
     // A plain results table of the last match, for people.
     const std::string& LastResultsTable() const { return lastTable_; }
 
+    // The report's earnings object of one monster: the five sources always, and "trickle" or
+    // "other" only when something was paid under them.
+    static JsonValue EarningsJson(const MatchStats::MonsterTally& tally);
+
 private:
     void OnLevelEnded(bool playerFirst);
     void Complete(Scene& scene);
+    void FollowStage(Scene& scene);
+    JsonValue PlayerJson(const GameManager& game) const;
+    JsonValue RivalsJson(const GameManager& game) const;
+    JsonValue CityJson() const;
+    JsonValue PopulationJson(const GameManager& game, const Scene& scene) const;
+
     std::vector<JsonValue> matches_;
     JsonValue pending_;
     bool hasPending_ = false;
     std::string lastTable_;
     bool playing_ = false;
     Event<bool>::Token token_ = 0;
+    MatchStats stats_;
+    // The stage's match controller; when it goes, its stage went with it.
+    Ref<GameManager> game_;
 };
 
 }  // namespace mega

@@ -88,6 +88,7 @@ void BaseCharacter::Kill(BaseCharacter& baseCharacter) {
     Haptics::Play(HapticImpact::Heavy);
     baseCharacter.moneyStorage->AddMoney(kKillMoney);
     baseCharacter.growth->AddExperience(static_cast<float>(kKillExperience));
+    if (Earned.HasSubscribers()) Earned.Invoke(baseCharacter, EarningSource::Kills, kKillExperience, kKillMoney);
     characterController->SetEnabled(false);
     // The victim's own pool shows the reward and the claw mark; the mark sits a body height up.
     const Vector3 position = transform().position();

@@ -6,6 +6,7 @@
 
 #include "characters/CharacterAnimationManager.hpp"
 #include "characters/CharacterUI.hpp"
+#include "characters/EarningSource.hpp"
 #include "characters/MoneyStorage.hpp"
 #include "characters/Rescaler.hpp"
 #include "economy/Skin.hpp"
@@ -41,6 +42,10 @@ public:
     Event<LevelData> LevelDataUpdated;
     Event<float, float> ExperienceUpdated;
     Event<> Deathed;
+    // Raised after every payment any monster receives, by the one who pays: experience as given
+    // (before the growth upgrade scales it) and money as added. Match statistics follow the
+    // earnings through it without the payers knowing who listens.
+    static inline Event<BaseCharacter&, EarningSource, int, int> Earned;
 
     Ref<Growth> growth;
     Ref<mega::Dash> dash;

@@ -76,7 +76,7 @@ void CarNPCController::OnDashEnd() {
 void CarNPCController::OnHealthIsOver(BaseCharacter& lastHitter) {
     enableSetter->Deactivate();
     characterController->SetEnabled(false);
-    destructionReward->Reward(lastHitter);
+    destructionReward->Reward(lastHitter, EarningSource::Units);
     Vector3 at = transform().position();
     if (effectsPull) {
         effectsPull->PlayStickmanDstructionEffect(at);

@@ -57,7 +57,7 @@ void ShooterNPCController::OnDamage(BaseCharacter& damager, float damage, const 
 }
 
 void ShooterNPCController::OnHealthIsOver(BaseCharacter& lastHitter) {
-    destructionReward->Reward(lastHitter);
+    destructionReward->Reward(lastHitter, EarningSource::Units);
     Vector3 at = currentTransform->position();
     // A unit finished during its landing jump has no effects pool yet: it goes without a show.
     if (effectsPull) {

@@ -62,7 +62,7 @@ void Stickman::OnDamage(BaseCharacter& damager, float damage, const Collision& /
 }
 
 void Stickman::OnHealthIsOver(BaseCharacter& lastHitter) {
-    destructionReward->Reward(lastHitter);
+    destructionReward->Reward(lastHitter, EarningSource::Stickmen);
     Vector3 at = currentTransform->position();
     if (effectsPull) effectsPull->PlayStickmanDstructionEffect(at);
     if (audioManager) audioManager->PlayEat();

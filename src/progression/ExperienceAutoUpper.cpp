@@ -31,6 +31,8 @@ void ExperienceAutoUpper::Update() {
     currentTimer -= Time::deltaTime();
     if (currentTimer > 0) return;
     baseCharacter->AddExperience(currentExperiencePerSecond);
+    if (BaseCharacter::Earned.HasSubscribers())
+        BaseCharacter::Earned.Invoke(*baseCharacter, EarningSource::Trickle, currentExperiencePerSecond, 0);
     // The overshoot is dropped: at most one payment per frame, however long the frame.
     currentTimer = OneSecond;
 }

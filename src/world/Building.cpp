@@ -99,7 +99,7 @@ void Building::OnHealthIsOver(BaseCharacter& lastHitter) {
     const Bounds bounds = thisCollider.Exists() ? thisCollider->bounds() : Bounds{position, Vector3::zero()};
     const Vector3 extents = bounds.extents;
 
-    if (destructionReward.Exists()) destructionReward->Reward(lastHitter);
+    if (destructionReward.Exists()) destructionReward->Reward(lastHitter, EarningSource::Buildings);
     if (audioManager.Exists())
         audioManager->PlaySound(audioManager->buildDestruction, audioManager->buildDestructionIndex);
     if (effectsPull.Exists()) {
@@ -120,6 +120,7 @@ void Building::OnHealthIsOver(BaseCharacter& lastHitter) {
     if (buildingDestructionEffector.Exists()) buildingDestructionEffector->FlyAway();
     Haptics::Play(HapticImpact::Medium);
     isColldown = true;
+    if (Collapsed.HasSubscribers()) Collapsed.Invoke(*this);
 }
 
 // On the roof's rectangle; the generator puts them on the ground and lets them jump out.
@@ -155,6 +156,7 @@ void Building::Return() {
     if (destructible.Exists()) destructible->SetEnabled(true);
     isColldown = false;
     currentTimer = cooldownTime;
+    if (Returned.HasSubscribers()) Returned.Invoke(*this);
 }
 
 void Building::Reflect(FieldBinder& f) {

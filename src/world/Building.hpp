@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/Component.hpp"
+#include "platform/Event.hpp"
 #include "platform/FieldBinder.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
@@ -49,6 +50,10 @@ public:
     static constexpr int kMaxRocks = 6;
     static constexpr float kMinRockScale = 1.f;
     static constexpr float kMaxRockScale = 2.4f;
+
+    // Class-wide, for match statistics: a building of any stage collapsed or rose back.
+    static inline Event<Building&> Collapsed;
+    static inline Event<Building&> Returned;
 
     Type buildingType = Type::OneStory;
     Ref<mega::Health> health;

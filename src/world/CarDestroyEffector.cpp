@@ -30,6 +30,7 @@ Vector3 CarDestroyEffector::CrewOffset(int index) {
 
 void CarDestroyEffector::FlyAway(Ref<EffectsPull> effectsPull, Ref<NPCGenerator> npcGenerator,
                                  Ref<AudioManager> audioManager, NPCType type) {
+    if (Wrecked.HasSubscribers()) Wrecked.Invoke(*this, type);
     const Vector3 position = transform().position();
     const float dx = Random::Range(-kThrowRange, kThrowRange);
     const float dz = Random::Range(-kThrowRange, kThrowRange);

@@ -2,6 +2,7 @@
 // The wreck of a vehicle unit: thrown up and spun for a second, then it blows up, lets its crew
 // out and is removed.
 #include "platform/Component.hpp"
+#include "platform/Event.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 #include "population/NPCType.hpp"
@@ -19,6 +20,9 @@ public:
     static constexpr float kFlightDuration = 1.f;
     static constexpr float kSpinDegrees = 1080.f;
     static constexpr int kCrewCount = 4;
+
+    // Class-wide, for match statistics: a vehicle unit of the given type began its wreck.
+    static inline Event<CarDestroyEffector&, NPCType> Wrecked;
 
     void FlyAway(Ref<EffectsPull> effectsPull, Ref<NPCGenerator> npcGenerator, Ref<AudioManager> audioManager,
                  NPCType type);

@@ -14,9 +14,12 @@ void DestructionReward::SetDestructionReward(int newExperience, int newMoney) {
     money = newMoney;
 }
 
-void DestructionReward::Reward(BaseCharacter& character) {
+void DestructionReward::Reward(BaseCharacter& character, EarningSource source) {
     character.AddExperience(experience);
-    if (!character.moneyStorage.IsNull()) character.moneyStorage->AddMoney(money);
+    const bool paysMoney = !character.moneyStorage.IsNull();
+    if (paysMoney) character.moneyStorage->AddMoney(money);
+    if (BaseCharacter::Earned.HasSubscribers())
+        BaseCharacter::Earned.Invoke(character, source, experience, paysMoney ? money : 0);
 }
 
 void DestructionReward::Reflect(FieldBinder& f) {

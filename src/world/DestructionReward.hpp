@@ -1,6 +1,7 @@
 #pragma once
 // The experience and money a breakable object pays to whoever destroys it. Paying does not use
 // it up: a rebuilt building pays again.
+#include "characters/EarningSource.hpp"
 #include "platform/Component.hpp"
 
 namespace mega {
@@ -16,8 +17,9 @@ public:
     int Money() const { return money; }
 
     void SetDestructionReward(int newExperience, int newMoney);
-    // Experience first, then money; a zero reward still makes both calls.
-    void Reward(BaseCharacter& character);
+    // Experience first, then money; a zero reward still makes both calls. `source` says what
+    // paid, for BaseCharacter::Earned.
+    void Reward(BaseCharacter& character, EarningSource source = EarningSource::Other);
 
     void Reflect(FieldBinder& f) override;
 };

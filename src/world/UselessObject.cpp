@@ -26,13 +26,14 @@ void UselessObject::OnDamage(BaseCharacter& damager, float /*damage*/, const Col
     // gone and must not pay again.
     if (gameObject().IsDestroyed()) return;
     const Vector3 position = transform().position();
-    if (destructionReward.Exists()) destructionReward->Reward(damager);
+    if (destructionReward.Exists()) destructionReward->Reward(damager, EarningSource::Props);
     if (effectsPull.Exists()) {
         const int experience = destructionReward.Exists() ? destructionReward->Experience() : 0;
         effectsPull->PlayCountShower(position, kRewardShowerDuration, experience, kRewardShowerStartScale,
                                      kRewardShowerEndScale);
         DamageEffect(position);
     }
+    if (Broken.HasSubscribers()) Broken.Invoke(*this);
     scene().Destroy(gameObject());
 }
 

@@ -3,6 +3,7 @@
 // any kind and strength: it pays its reward, shows the experience it gave, plays the effect of
 // its kind and disappears. The kinds differ only in that effect.
 #include "platform/Component.hpp"
+#include "platform/Event.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
 #include "world/DamageType.hpp"
@@ -20,6 +21,9 @@ public:
     static constexpr float kRewardShowerDuration = 1.5f;
     static constexpr float kRewardShowerStartScale = 0.01f;
     static constexpr float kRewardShowerEndScale = 0.02f;
+
+    // Class-wide, for match statistics: a prop of any kind broke.
+    static inline Event<UselessObject&> Broken;
 
     Ref<mega::Destructible> destructible;
     Ref<mega::DestructionReward> destructionReward;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -158,6 +159,54 @@ TEST_F(EndToEnd, UpgradesAndASkinAreBoughtWithSavedMoney) {
     EXPECT_EQ(saves["CurrentSkin"], bought);
     // Power at levels 1 and 2, then one skin, at the stage's prices.
     EXPECT_EQ(saves["TotalMoney"], 10000 - 100 - 175 - 500);
+}
+
+// An autoplayed match with the growth upgrade bought twice: the player's earnings by source add up
+// exactly to its unscaled experience and to the match money, and the report tells what the city,
+// its people and the rivals went through.
+TEST_F(EndToEnd, AutoplayedMatchReportsEarningsThatAddUpAndWhatTheCityWentThrough) {
+    {
+        auto store = mega::PersistentStore::Open((dir_ / "data").string());
+        store->SetInt("TotalMoney", 10000);
+        store->Flush();
+    }
+    ASSERT_EQ(Run("at 0.2 click btn_BuyGrowth\nat 0.3 click btn_BuyGrowth\n", "--autoplay --seed 3"), 0) << Output();
+    ASSERT_EQ(Saves()["GrowthLevel"], 3);
+    json report = Report();
+    ASSERT_EQ(report["matches"].size(), 1u) << report.dump(1);
+    const json& match = report["matches"][0];
+    const json& player = match["player"];
+
+    int experience = 0, money = 0;
+    std::set<std::string> sources;
+    for (const auto& [source, earning] : player["earnings"].items()) {
+        sources.insert(source);
+        experience += earning["experience"].get<int>();
+        money += earning["money"].get<int>();
+    }
+    EXPECT_EQ(sources, (std::set<std::string>{"buildings", "props", "kills", "stickmen", "units"}));
+    EXPECT_EQ(experience, player["experience"].get<int>()) << player.dump(1);
+    EXPECT_EQ(money, match["reward"].get<int>()) << player.dump(1);
+    json playerRow;
+    for (const json& row : match["results"])
+        if (row["IsPlayer"].get<bool>()) playerRow = row;
+    EXPECT_EQ(playerRow["Experience"], player["experience"]);
+    EXPECT_EQ(player["level"], match["playerLevel"]);
+    EXPECT_EQ(player["kills"].get<int>() * 200, player["earnings"]["kills"]["experience"].get<int>());
+
+    ASSERT_EQ(match["rivals"].size(), 5u);
+    for (const json& rival : match["rivals"])
+        EXPECT_LE(rival["trickleExperience"].get<int>(), rival["experience"].get<int>()) << rival.dump();
+    const json& city = match["city"];
+    EXPECT_GT(city["propsBroken"].get<int>(), 0) << city.dump();
+    EXPECT_LE(city["buildingsReturned"].get<int>(), city["buildingsDestroyed"].get<int>());
+    const json& population = match["population"];
+    for (const char* key : {"stickmenCrushed", "unitsKilled", "vehiclesWrecked", "crewDropped", "unitsAlive",
+                            "stickmenAlive"})
+        EXPECT_GE(population.value(key, -1), 0) << key << " in " << population.dump();
+    EXPECT_LE(population["vehiclesWrecked"].get<int>(), population["unitsKilled"].get<int>());
+    // Four men a vehicle; a wreck still in its one-second flight at the end has not dropped them yet.
+    EXPECT_LE(population["crewDropped"].get<int>(), 4 * population["vehiclesWrecked"].get<int>());
 }
 
 TEST_F(EndToEnd, BadStageOrScriptFailsWithAClearMessage) {
