@@ -95,7 +95,9 @@ class City:
         size = self.half * 2 + TILE
         self.objects.append(obj("ground", "Ground", [
             {"type": "MeshRenderer", "mesh": "Ground", "size": [size + 40, 1, size + 40], "castShadows": False},
-            {"type": "BoxCollider", "size": [size + 40, 1, size + 40], "center": [0, -0.5, 0]}],
+            # Walkable only inside the edge walls: no navmesh island outside, and nothing is
+            # placed where the monster cannot go.
+            {"type": "BoxCollider", "size": [size, 1, size], "center": [0, -0.5, 0]}],
             layer="Ground", position=[0, 0, 0]))
         self.roads()
         city = []
