@@ -1,8 +1,10 @@
 #include "app/WindowedRunner.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/HeadlessRunner.hpp"
@@ -32,6 +34,8 @@ namespace {
 constexpr float kMaxFrameDelta = 0.1f;
 // A screenshot without --frames, script or autoplay shows the start menu once it has settled.
 constexpr long kDefaultScreenshotFrames = 90;
+// Without vsync an interactive run still keeps to about this many frames a second.
+constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 // Screenshots are taken at a phone's resolution whatever the size of the window.
 constexpr int kShotWidth = 720, kShotHeight = 1280;
 
@@ -157,6 +161,7 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         Vector2 stick = devices.pad().LeftStick();
         Input::SetJoystick(InputSource::Gamepad, input.paused() ? Vector2{} : Input::FromGamepad(stick.x, stick.y));
         devices.audio().SetMuted(input.muted());
+        if (devices.audio().masterVolume() != input.volume()) devices.audio().SetMasterVolume(input.volume());
 
         bool stop = driven && driver.ShouldStop(now);
         if (stop && capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();
@@ -187,6 +192,10 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         }
         if (capture) shot.BlitToWindow(windowSize);
         window.Swap();
+        if (!capture && !window.vsync()) {
+            double spare = kPacedFrameSeconds - (Window::Now() - start);
+            if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+        }
         now += delta;
     }
     if (capture && !saved) code = 1;

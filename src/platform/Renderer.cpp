@@ -78,6 +78,13 @@ unsigned MakeTexture(int w, int h, const void* pixels, bool bilinear, bool repea
     return id;
 }
 
+// Whether `point` lies inside the mesh's box placed by `model`.
+bool ContainsPoint(const Mesh& mesh, const Matrix4x4& model, Vector3 point) {
+    Vector3 local = model.Inverse().MultiplyPoint3x4(point);
+    Vector3 d = local - mesh.bounds.center, e = mesh.bounds.extents;
+    return std::fabs(d.x) <= e.x && std::fabs(d.y) <= e.y && std::fabs(d.z) <= e.z;
+}
+
 }  // namespace
 
 void Renderer::Planes::From(const Matrix4x4& m) {
@@ -189,6 +196,7 @@ GpuMesh* Renderer::Gpu(const Mesh* mesh) {
 void Renderer::ReleaseUnused() {
     for (auto it = meshes_.begin(); it != meshes_.end();)
         it = (it->second.source.expired() || frame_ - it->second.lastFrame > kKeepUnusedFrames) ? meshes_.erase(it) : ++it;
+    for (auto it = faded_.begin(); it != faded_.end();) it = it->second.first.expired() ? faded_.erase(it) : ++it;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired() || frame_ - it->second.lastFrame > kKeepUnusedFrames) {
             glDeleteTextures(1, &it->second.id);
@@ -250,7 +258,24 @@ void Renderer::AddInstance(const std::shared_ptr<Mesh>& mesh, const MeshRenderer
         return;
     }
     instance.material = materials.front().get();
+    // When the camera ends up inside a building, draw that building see-through instead of
+    // filling the view with its walls.
+    if (Vector3::Distance(center, cameraPosition) < radius && ContainsPoint(*mesh, model, cameraPosition) &&
+        instance.material->shaderKind == ShaderKind::Opaque) {
+        faded_[instance.material].first = materials.front();
+        instance.material = Faded(instance.material);
+    }
     queue_.Add(instance);
+}
+
+const Material* Renderer::Faded(const Material* material) {
+    auto& slot = faded_[material];
+    if (!slot.second || slot.second->color.r != material->color.r || slot.second->mainTexture != material->mainTexture) {
+        slot.second = std::make_shared<Material>(*material);
+        slot.second->shaderKind = ShaderKind::Transparent;
+        slot.second->color.a = std::min(material->color.a, 0.28f);
+    }
+    return slot.second.get();
 }
 
 void Renderer::AddRenderer(MeshRenderer& r, Vector3 cameraPosition) {
@@ -388,6 +413,18 @@ void Renderer::MainPass(const Camera& camera, Vector2 size) {
     BindMaterial(nullptr);
     boundMaterial_ = reinterpret_cast<const Material*>(1);  // force the first real bind
     DrawBatches(queue_.opaqueBatches(), 0);
+    // Monsters hidden behind buildings show as a flat silhouette, drawn before the monsters
+    // themselves so a monster never shows its own back through its front.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_GREATER);
+    lit_.Set("uSilhouette", 1);
+    DrawSkinned(lit_, true);
+    lit_.Set("uSilhouette", 0);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     DrawSkinned(lit_, true);
     // See-through surfaces last, farthest first, over what is already drawn.
     glEnable(GL_BLEND);

@@ -71,6 +71,8 @@ private:
                      Vector3 cameraPosition, const RendererMonsterPose::Bones* bones = nullptr,
                      const std::vector<float>* boneOfVertex = nullptr);
     GpuMesh* Gpu(const Mesh* mesh);
+    // A see-through copy of an opaque material, for surfaces the camera is inside of.
+    const Material* Faded(const Material* material);
     void UploadInstances();
     void ShadowPass();
     void MainPass(const Camera& camera, Vector2 size);
@@ -91,6 +93,7 @@ private:
     std::unordered_map<const Mesh*, std::shared_ptr<Mesh>> frameMeshes_;  // keeps this frame's meshes alive
     std::unordered_map<const Mesh*, const std::vector<float>*> bonesOf_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
+    std::unordered_map<const Material*, std::pair<std::weak_ptr<const Material>, std::shared_ptr<Material>>> faded_;
     Matrix4x4 viewProj_, lightViewProj_;
     Planes viewPlanes_, lightPlanes_;
     Vector3 focus_;

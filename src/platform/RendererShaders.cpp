@@ -59,6 +59,7 @@ uniform vec3 uGroundColor;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
+uniform int uSilhouette;
 out vec4 fragColor;
 
 float Shadow(vec3 n) {
@@ -74,6 +75,10 @@ float Shadow(vec3 n) {
 
 void main() {
     vec4 base = vColor * uMaterialColor;
+    if (uSilhouette == 1) {
+        fragColor = vec4(mix(base.rgb, vec3(0.55, 0.9, 1.0), 0.6), 0.5);
+        return;
+    }
     // Only parts with real uvs (u >= 0) read the texture.
     if (uTextured == 1 && vUv.x >= 0.0) base.rgb *= texture(uTexture, vUv * uTextureScale + uTextureOffset).rgb;
     vec3 n = normalize(vNormal);
@@ -126,10 +131,13 @@ in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
+    // A soft puff with a hotter core, so fire and dust read as volumes rather than discs.
     float r = length(vCorner);
-    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+    float falloff = clamp(1.0 - r, 0.0, 1.0);
+    float a = vColor.a * pow(falloff, 1.3);
     if (a <= 0.003) discard;
-    fragColor = vec4(vColor.rgb, a);
+    vec3 core = mix(vColor.rgb, vec3(1.0, 0.97, 0.85), pow(falloff, 3.0) * 0.45);
+    fragColor = vec4(core, a);
 }
 )";
 

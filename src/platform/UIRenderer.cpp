@@ -20,6 +20,7 @@
 #include "platform/RendererShaders.hpp"
 #include "platform/Scene.hpp"
 #include "platform/Text.hpp"
+#include "platform/Time.hpp"
 #include "platform/Transform.hpp"
 #include "platform/UIHitTest.hpp"
 #include "platform/WindowInput.hpp"
@@ -136,9 +137,16 @@ void UIRenderer::DrawText(ImDrawList& list, const std::string& text, Rect r, flo
     if (align == 1) x = r.x + (r.width - size.x) * 0.5f;
     if (align == 2) x = r.xMax() - size.x;
     float y = r.y + (r.height - size.y) * 0.5f;
-    // A soft drop shadow keeps light text readable over the busy city.
-    if (shadow && Luma(color) > 0.5f)
+    // A soft drop shadow keeps light text readable over the busy city; dark text gets a pale
+    // halo instead.
+    if (shadow && Luma(color) > 0.5f) {
         list.AddText(font_, px, ImVec2(x, y + px * 0.06f), ToImColor({0, 0, 0, color.a * 0.45f}), begin, end, wrap);
+    } else if (shadow) {
+        ImU32 halo = ToImColor({1, 1, 1, color.a * 0.55f});
+        float o = std::max(1.f, px * 0.05f);
+        for (ImVec2 d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
+            list.AddText(font_, px, ImVec2(x + d.x, y + d.y), halo, begin, end, wrap);
+    }
     list.AddText(font_, px, ImVec2(x, y), ToImColor(color), begin, end, wrap);
 }
 
@@ -271,8 +279,13 @@ void UIRenderer::DrawJoystick(ImDrawList& list, const WindowInput& input, Vector
 
 void UIRenderer::DrawOverlay(ImDrawList& list, const WindowInput& input, Vector2 size) {
     float s = RectTransform::CanvasScale(size);
-    if (input.muted())
-        DrawText(list, "Sound off  [M]", Rect{size.x - 360 * s, 20 * s, 340 * s, 50 * s}, 32 * s, {1, 1, 1, 0.85f}, 2, true);
+    // The sound state shows for a moment after a change, and for as long as the game is muted.
+    bool recent = Time::realtimeSinceStartup() - input.soundChangedAt() < 1.5f;
+    if (input.muted() || recent) {
+        std::string label = input.muted() ? "Sound off  [M]"
+                                          : "Volume " + std::to_string(static_cast<int>(input.volume() * 100 + 0.5f)) + "%";
+        DrawText(list, label, Rect{size.x - 380 * s, 20 * s, 360 * s, 50 * s}, 32 * s, {1, 1, 1, 0.85f}, 2, true);
+    }
     if (!input.paused()) return;
     list.AddRectFilled(ImVec2(0, 0), ImVec2(size.x, size.y), IM_COL32(10, 14, 30, 165));
     Rect title{0, size.y * 0.38f, size.x, 160 * s};

@@ -29,6 +29,8 @@ Key KeyOf(SDL_Keycode code) {
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Return;
         case SDLK_SPACE: return Key::Space;
+        case SDLK_MINUS: case SDLK_KP_MINUS: return Key::VolumeDown;
+        case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: return Key::VolumeUp;
         default: return Key::Unknown;
     }
 }
@@ -83,6 +85,7 @@ bool Window::Open(const WindowSettings& s, std::string* error) {
     // Adaptive vsync where the driver has it, plain vsync otherwise.
     if (s.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    vsync_ = SDL_GL_GetSwapInterval() != 0;
     SDL_StopTextInput();
     Vector2 drawable = DrawableSize();
     int w = 0, h = 0;

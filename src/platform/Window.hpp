@@ -10,7 +10,7 @@
 
 namespace mega {
 
-enum class Key { Unknown, Escape, F11, M, W, A, S, D, Up, Down, Left, Right, Backspace, Return, Space };
+enum class Key { Unknown, Escape, F11, M, W, A, S, D, Up, Down, Left, Right, Backspace, Return, Space, VolumeDown, VolumeUp };
 
 struct WindowEvent {
     enum class Type { Quit, Resized, FocusLost, FocusGained, KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text };
@@ -45,6 +45,8 @@ public:
     // Appends every pending event.
     void Poll(std::vector<WindowEvent>& out);
     void Swap();
+    // Whether swaps wait for the display; without it the caller paces frames itself.
+    bool vsync() const { return vsync_; }
     Vector2 DrawableSize() const;
     void ToggleFullscreen();
     // Text input on or off (it raises the on-screen keyboard on phones).
@@ -57,6 +59,7 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
     float pixelRatio_ = 1;     // drawable pixels per window point
     bool textInput_ = false;
+    bool vsync_ = false;
 };
 
 }  // namespace mega

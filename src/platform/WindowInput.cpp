@@ -98,7 +98,19 @@ void WindowInput::OnKey(const WindowEvent& e, bool down) {
         case Key::D: case Key::Right: right_ = down; break;
         case Key::Escape: if (down && !e.repeat) SetPaused(!paused_); return;
         case Key::F11: if (down && !e.repeat) fullscreenToggle_ = true; return;
-        case Key::M: if (down && !e.repeat) muted_ = !muted_; return;
+        case Key::M:
+            if (down && !e.repeat) {
+                muted_ = !muted_;
+                soundChangedAt_ = Time::realtimeSinceStartup();
+            }
+            return;
+        case Key::VolumeDown:
+        case Key::VolumeUp:
+            if (down) {
+                volumeTenths_ = Mathf::Clamp(volumeTenths_ + (e.key == Key::VolumeUp ? 1 : -1), 0, 10);
+                soundChangedAt_ = Time::realtimeSinceStartup();
+            }
+            return;
         default: return;
     }
     if (paused_) up_ = down_ = left_ = right_ = false;

@@ -2,7 +2,7 @@
 // Turns window events into the game's input: presses on UI buttons (a click is a press and a
 // release over the same clickable button), focus and typing for input fields, the floating
 // on-screen joystick for presses that reach no UI, WASD/arrows, and the app keys (Esc pauses,
-// F11 toggles fullscreen, M mutes). Losing the window's focus pauses. No GPU or SDL here, so it
+// F11 toggles fullscreen, M mutes, - and + set the master volume). Losing the window's focus pauses. No GPU or SDL here, so it
 // is unit tested with plain events and a scene.
 #include <vector>
 
@@ -27,6 +27,10 @@ public:
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     bool muted() const { return muted_; }
+    // Master volume 0..1, in tenths.
+    float volume() const { return static_cast<float>(volumeTenths_) / 10.f; }
+    // Real time (Time::realtimeSinceStartup) of the last mute or volume change, for the overlay.
+    float soundChangedAt() const { return soundChangedAt_; }
     bool quitRequested() const { return quit_; }
     // True once per F11 press.
     bool TakeFullscreenToggle();
@@ -54,6 +58,8 @@ private:
     bool up_ = false, down_ = false, left_ = false, right_ = false;
     bool paused_ = false, muted_ = false, quit_ = false, fullscreenToggle_ = false;
     float resumeScale_ = 1;
+    int volumeTenths_ = 8;
+    float soundChangedAt_ = -100;
     Vector2 hover_;
     bool hovering_ = false;
 };

@@ -166,7 +166,7 @@ TEST_F(InputFixture, EscapeAndLosingFocusPauseAndATapResumesWithoutClicking) {
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(InputFixture, AppKeysToggleMuteAndAskForFullscreenOnce) {
+TEST_F(InputFixture, AppKeysToggleMuteSetTheVolumeAndAskForFullscreenOnce) {
     KeyEvent(Key::M, true);
     EXPECT_TRUE(input.muted());
     KeyEvent(Key::F11, true);
@@ -174,6 +174,12 @@ TEST_F(InputFixture, AppKeysToggleMuteAndAskForFullscreenOnce) {
     EXPECT_FALSE(input.TakeFullscreenToggle());
     KeyEvent(Key::M, true);
     EXPECT_FALSE(input.muted());
+    // The master volume moves in tenths and stays within 0..1.
+    EXPECT_FLOAT_EQ(input.volume(), 0.8f);
+    for (int i = 0; i < 5; ++i) KeyEvent(Key::VolumeUp, true);
+    EXPECT_FLOAT_EQ(input.volume(), 1.f);
+    KeyEvent(Key::VolumeDown, true);
+    EXPECT_FLOAT_EQ(input.volume(), 0.9f);
 }
 
 }  // namespace
