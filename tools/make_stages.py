@@ -202,11 +202,12 @@ def result_menu():
               "txt_TotalMoney": ref(p + "-total"), "btn_Next": ref(p + "-next"),
               "img_Win": ref(p + "-win"), "img_Lose": ref(p + "-lose")}
     children = [
+        obj(p + "-shade", "Shade", [stretch(), {"type": "Image", "color": [0, 0, 0, 0.45]}]),
         image(p + "-win", "img_Win", [0.5, 1], [0, -220], [700, 200], [1.0, 0.8, 0.15, 1], [
             text(p + "-win-text", "Label", "YOU WIN!", [0.5, 0.5], [0, 0], [700, 200], 110)]),
         image(p + "-lose", "img_Lose", [0.5, 1], [0, -220], [700, 200], [0.55, 0.2, 0.25, 1], [
             text(p + "-lose-text", "Label", "DEFEATED", [0.5, 0.5], [0, 0], [700, 200], 110)]),
-        obj(p + "-board", "LeaderBoard", [rect([0.5, 1], [0, -400], [900, 720]), board], rows),
+        obj(p + "-board", "LeaderBoard", [rect([0.5, 1], [0, -470], [900, 720], pivot=[0.5, 1]), board], rows),
         text(p + "-reward-title", "RewardTitle", "REWARD", [0.5, 0], [-220, 640], [400, 70], 44, ORANGE),
         text(p + "-reward", "txt_Reward", "0", [0.5, 0], [-220, 560], [400, 90], 72),
         text(p + "-total-title", "TotalTitle", "TOTAL", [0.5, 0], [220, 640], [400, 70], 44, ORANGE),
