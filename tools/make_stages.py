@@ -108,8 +108,8 @@ def stretch():
             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
 
 
-def text(object_id, name, value, anchor, pos, size, font=48, color=WHITE, align="Center"):
-    return obj(object_id, name, [rect(anchor, pos, size),
+def text(object_id, name, value, anchor, pos, size, font=48, color=WHITE, align="Center", pivot=None):
+    return obj(object_id, name, [rect(anchor, pos, size, pivot),
                                  {"type": "Text", "text": value, "fontSize": font, "color": color,
                                   "alignment": align}])
 
@@ -155,7 +155,8 @@ def start_menu():
         fields["txt_%sPrice" % key] = ref(bid + "-price")
     children = [
         text(p + "-title", "Title", "MEGASTOMP", [0.5, 1], [0, -220], [1000, 160], 120, ORANGE),
-        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -60], [420, 80], 56, [1, 0.9, 0.3, 1], "Right"),
+        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -40], [420, 80], 56, [1, 0.9, 0.3, 1], "Right",
+             pivot=[1, 1]),
         obj(p + "-name", "inp_Name", [rect([0.5, 1], [0, -420], [700, 110]),
                                       {"type": "Image", "color": [1, 1, 1, 0.92]},
                                       {"type": "InputField", "characterLimit": 20, "placeholder": "Your name"}]),
@@ -225,7 +226,8 @@ def skin_store():
               "brontaurMeshRenderer": ref("stand-monster"), "standWithBrontaur": ref("stand")}
     children = [
         text(p + "-title", "Title", "SKINS", [0.5, 1], [0, -160], [800, 140], 100, ORANGE),
-        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -60], [420, 80], 56, [1, 0.9, 0.3, 1], "Right"),
+        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -40], [420, 80], 56, [1, 0.9, 0.3, 1], "Right",
+             pivot=[1, 1]),
         button(p + "-left", "btn_Left", "<", [0, 0.5], [110, 0], [160, 220], DARK, 110),
         button(p + "-right", "btn_Right", ">", [1, 0.5], [-110, 0], [160, 220], DARK, 110),
         button(p + "-buy", "btn_Buy", "BUY", [0.5, 0], [0, 430], [520, 150], ORANGE, 72),
@@ -328,7 +330,7 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
             obj("stand-monster", "StandMonster", [{"type": "MeshRenderer", "mesh": "Monster",
                                                    "material": "BrontaursMaterial/BrontaurMaterial_Normal"}],
                 position=[0, 0.42, 0], rotation=[0, 180, 0])],
-            active=False, position=[player_start[0], 0, player_start[2] + 4]),
+            active=False, position=[player_start[0], 0, player_start[2] + 3], scale=1.6),
         # The monster template's stage links: the stage's level table and sound board.
         {"id": "player", "template": "templates/PlayerMonster.json", "position": player_start,
          "components": [{"type": "Growth", "levelsDataStorage": ref("levels")},
