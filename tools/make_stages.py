@@ -183,6 +183,15 @@ def game_menu():
     return panel(p, fields, children)
 
 
+def banner(object_id, name, words, color):
+    # The results picture and its words; the words hide with the picture.
+    b = image(object_id, name, [0.5, 1], [0, -220], [700, 200], color, [
+        text(object_id + "-text", "Label", words, [0.5, 0.5], [0, 0], [700, 200], 110)])
+    b["components"].append({"type": "PictureCaption", "picture": ref(object_id),
+                            "caption": ref(object_id + "-text")})
+    return b
+
+
 def result_menu():
     p = "ui-results"
     board = {"type": "LeaderBoard"}
@@ -204,10 +213,8 @@ def result_menu():
               "img_Win": ref(p + "-win"), "img_Lose": ref(p + "-lose")}
     children = [
         obj(p + "-shade", "Shade", [stretch(), {"type": "Image", "color": [0, 0, 0, 0.45]}]),
-        image(p + "-win", "img_Win", [0.5, 1], [0, -220], [700, 200], [1.0, 0.8, 0.15, 1], [
-            text(p + "-win-text", "Label", "YOU WIN!", [0.5, 0.5], [0, 0], [700, 200], 110)]),
-        image(p + "-lose", "img_Lose", [0.5, 1], [0, -220], [700, 200], [0.55, 0.2, 0.25, 1], [
-            text(p + "-lose-text", "Label", "DEFEATED", [0.5, 0.5], [0, 0], [700, 200], 110)]),
+        banner(p + "-win", "img_Win", "YOU WIN!", [1.0, 0.8, 0.15, 1]),
+        banner(p + "-lose", "img_Lose", "DEFEATED", [0.55, 0.2, 0.25, 1]),
         obj(p + "-board", "LeaderBoard", [rect([0.5, 1], [0, -470], [900, 720], pivot=[0.5, 1]), board], rows),
         text(p + "-reward-title", "RewardTitle", "REWARD", [0.5, 0], [-220, 640], [400, 70], 44, ORANGE),
         text(p + "-reward", "txt_Reward", "0", [0.5, 0], [-220, 560], [400, 90], 72),
