@@ -36,6 +36,9 @@ PhysicsBackend::PhysicsBackend()
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get())) {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    // Walkers on the ground and against buildings: an exact test instead of GJK.
+    dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
     // Moved objects find their new pairs once per step, tree against tree, rather than one
     // tree query per move (hundreds of controllers move every step).
     broadphase->m_deferedcollide = true;

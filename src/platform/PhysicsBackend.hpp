@@ -7,6 +7,7 @@
 // needs it: pairs that report, and dynamic bodies against what they collide with.
 #include <memory>
 
+#include "platform/PhysicsCapsuleBoxAlgorithm.hpp"
 #include "platform/PhysicsEntry.hpp"
 #include "platform/PhysicsLayerMatrix.hpp"
 
@@ -25,6 +26,7 @@ struct PhysicsBackend {
 
     PhysicsLayerMatrix layers;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    PhysicsCapsuleBoxAlgorithm::CreateFunc capsuleBox;  // outlives the dispatcher that uses it
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btOverlapFilterCallback> filter;

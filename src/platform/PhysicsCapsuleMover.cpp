@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/PhysicsBody.hpp"
+#include "platform/PhysicsCapsuleGeometry.hpp"
 
 namespace mega {
 namespace {
@@ -91,8 +92,14 @@ void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
 bool PhysicsCapsuleMover::IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi,
                                         float feet, float& top) const {
     if (box.shape.type != PhysicsShapeType::Box || box.motion != PhysicsMotion::Static) return false;
+    const Vector3 half = box.shape.halfExtents;
+    top = box.position.y + half.y;
+    if (box.rotation.x == 0 && box.rotation.y == 0 && box.rotation.z == 0) {  // unturned: plain comparisons
+        if (feet < top - radius_) return false;
+        return lo.x() >= box.position.x - half.x && hi.x() <= box.position.x + half.x &&
+               lo.z() >= box.position.z - half.z && hi.z() <= box.position.z + half.z;
+    }
     if ((box.rotation * Vector3::up()).y < 0.9999f) return false;
-    top = box.position.y + box.shape.halfExtents.y;
     if (feet < top - radius_) return false;  // inside or under it
     // The top face must span the move's whole reach; the box may be turned about y.
     Quaternion toLocal = Quaternion::Inverse(box.rotation);
@@ -129,11 +136,31 @@ PhysicsCapsuleMover::Hit PhysicsCapsuleMover::Sweep(Vector3 from, Vector3 delta)
     btTransform fromT(btQuaternion::getIdentity(), f), toT(btQuaternion::getIdentity(), to);
     btCollisionWorld::ClosestConvexResultCallback result(f, to);
     result.m_closestHitFraction = best.fraction;
+    const bool capsule = shape_->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
     for (btCollisionObject* object : obstacles_) {
         const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
         if (!BoxesOverlap(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
-        btCollisionWorld::objectQuerySingle(shape_, fromT, toT, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), result, 0);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const int type = shape->getShapeType();
+        if (capsule && (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE)) {
+            // Buildings, walls and other walkers: the exact cast, unless the cores touch.
+            const auto& self = *static_cast<const btCapsuleShape*>(shape_);
+            btScalar fraction = 1;
+            btVector3 normal;
+            CapsuleCast cast =
+                type == BOX_SHAPE_PROXYTYPE
+                    ? CastCapsuleBox(self, fromT, to - f, *static_cast<const btBoxShape*>(shape),
+                                     object->getWorldTransform(), fraction, normal)
+                    : CastCapsuleCapsule(self, fromT, to - f, *static_cast<const btCapsuleShape*>(shape),
+                                         object->getWorldTransform(), fraction, normal);
+            if (cast == CapsuleCast::Hit && fraction < result.m_closestHitFraction) {
+                result.m_closestHitFraction = fraction;
+                result.m_hitNormalWorld = normal;
+                result.m_hitCollisionObject = object;
+            }
+            if (cast != CapsuleCast::Unsure) continue;
+        }
+        btCollisionWorld::objectQuerySingle(shape_, fromT, toT, object, shape, object->getWorldTransform(), result, 0);
     }
     if (result.hasHit() && result.m_closestHitFraction < best.fraction) {
         Vector3 n = FromBt(result.m_hitNormalWorld).Normalized();

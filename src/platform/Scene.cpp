@@ -75,6 +75,9 @@ std::shared_ptr<GameObject> Scene::ReleaseRoot(GameObject& object) {
 }
 
 void Scene::Register(Component& c) {
+    auto [it, added] = byType_.try_emplace(std::type_index(typeid(c)));
+    if (added) bucketOrder_.push_back(&it->second);
+    it->second.items.push_back(&c);
     unsigned e = c.entryPoints_;
     if (e & kEntryUpdate) updateList_.push_back(&c);
     if (e & kEntryFixedUpdate) fixedList_.push_back(&c);
@@ -138,6 +141,7 @@ void Scene::MarkDestroyed(GameObject& object) {
             c->OnDisable();
         }
         c->destroyed_ = true;
+        MarkBucketDirty(*c);
     }
     object.destroyed_ = true;
     listsDirty_ = true;
@@ -174,6 +178,7 @@ void Scene::Destroy(Component& component) {
         component.OnDisable();
     }
     component.destroyed_ = true;
+    MarkBucketDirty(component);
     listsDirty_ = true;
     destroyedComponents_.push_back(component.shared_from_this());
 }
@@ -326,6 +331,7 @@ void Scene::FinishDestruction() {
         Compact(lateList_);
         Compact(startList_);
         Compact(pendingAwake_);
+        CompactBuckets();
         listsDirty_ = false;
     }
     // OnDestroy may destroy more objects; keep going until the queues are empty.
@@ -354,6 +360,7 @@ void Scene::FinishDestruction() {
             Compact(fixedList_);
             Compact(lateList_);
             Compact(startList_);
+            CompactBuckets();
             listsDirty_ = false;
         }
         // Break the object <-> component ownership cycle; Ref holders keep what they point at.
@@ -363,6 +370,94 @@ void Scene::FinishDestruction() {
             o->components_.resize(1);
         }
     }
+}
+
+// ---- the index of components by type ----
+
+namespace {
+// Beyond this many matches, sorting them into hierarchy order costs more than the walk.
+constexpr size_t kIndexedLimit = 32;
+}  // namespace
+
+void Scene::MarkBucketDirty(Component& c) {
+    auto it = byType_.find(std::type_index(typeid(c)));
+    if (it == byType_.end()) return;  // a transform
+    it->second.dirty = true;
+    bucketsDirty_ = true;
+}
+
+// Before the memory of destroyed components can go.
+void Scene::CompactBuckets() {
+    if (!bucketsDirty_) return;
+    for (TypeBucket* b : bucketOrder_) {
+        if (!b->dirty) continue;
+        auto& items = b->items;
+        items.erase(std::remove_if(items.begin(), items.end(), [](Component* c) { return c->destroyed_; }),
+                    items.end());
+        b->dirty = false;
+    }
+    bucketsDirty_ = false;
+}
+
+// What the hierarchy walk would reach: nothing above it destroyed, active unless asked.
+bool Scene::InHierarchy(const Component& c, bool includeInactive) const {
+    if (c.destroyed_ || !c.gameObject_) return false;
+    if (!includeInactive && !c.gameObject_->activeInHierarchy()) return false;
+    for (const GameObject* o = c.gameObject_; o; o = o->parent_)
+        if (o->destroyed_ || o->scene_ != this) return false;
+    return true;
+}
+
+// The component's place in a depth-first walk: the object's index among its siblings at each
+// level (plus one), then 0 and the component's index, so an object's own components come before
+// its children's.
+std::vector<size_t> Scene::HierarchyKey(const Component& c) const {
+    std::vector<size_t> key;
+    const GameObject& own = *c.gameObject_;
+    for (size_t i = 0; i < own.components_.size(); ++i)
+        if (own.components_[i].get() == &c) key.push_back(i);
+    key.push_back(0);
+    for (const GameObject* o = &own; o; o = o->parent_) {
+        const auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
+        size_t index = siblings.size();
+        for (size_t i = 0; i < siblings.size(); ++i)
+            if (siblings[i].get() == o) index = i;
+        key.push_back(index + 1);
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+bool Scene::IndexedOfType(std::type_index type, TypeTest test, bool includeInactive,
+                          std::vector<Component*>& out) const {
+    TypeQuery& q = typeQueries_[type];
+    for (; q.seen < bucketOrder_.size(); ++q.seen) q.undecided.push_back(q.seen);
+    // A bucket's class is tested on one of its components, once.
+    for (size_t i = 0; i < q.undecided.size();) {
+        const TypeBucket& b = *bucketOrder_[q.undecided[i]];
+        if (b.items.empty()) {
+            ++i;
+            continue;
+        }
+        if (test(*b.items.front())) q.matching.push_back(&b);
+        q.undecided[i] = q.undecided.back();
+        q.undecided.pop_back();
+    }
+    out.clear();
+    for (const TypeBucket* b : q.matching)
+        for (Component* c : b->items) {
+            if (!InHierarchy(*c, includeInactive)) continue;
+            if (out.size() == kIndexedLimit) return false;
+            out.push_back(c);
+        }
+    if (out.size() > 1) {
+        std::vector<std::pair<std::vector<size_t>, Component*>> keyed;
+        keyed.reserve(out.size());
+        for (Component* c : out) keyed.emplace_back(HierarchyKey(*c), c);
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+    }
+    return true;
 }
 
 }  // namespace mega

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/Sequence.hpp"
 
 namespace mega {
+
+class Transform;
 
 struct SceneSettings {
     float fixedDeltaTime = 0.02f;
@@ -70,8 +73,15 @@ public:
     // First active object of that name, depth first over the roots.
     GameObject* Find(const std::string& name) const;
     GameObject* FindById(const std::string& id) const;
+    // Both look in hierarchy order. A few matches come from the scene's index of components by
+    // type; many (or a search for transforms) walk the hierarchy.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        if constexpr (Indexed<T>()) {
+            std::vector<Component*> found;
+            if (IndexedOfType(typeid(T), &IsA<T>, includeInactive, found))
+                return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
+        }
         for (auto& r : roots_)
             if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
@@ -79,6 +89,13 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        if constexpr (Indexed<T>()) {
+            std::vector<Component*> found;
+            if (IndexedOfType(typeid(T), &IsA<T>, includeInactive, found)) {
+                for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
+                return out;
+            }
+        }
         for (auto& r : roots_) r->GetComponentsInChildren<T>(out, includeInactive);
         return out;
     }
@@ -130,6 +147,33 @@ public:
     long destroyedThisFrame() const { return static_cast<long>(destroyQueue_.size()); }
 
 private:
+    // Every component added to the scene, by its class (transforms are not added).
+    struct TypeBucket {
+        std::vector<Component*> items;
+        bool dirty = false;  // holds destroyed components
+    };
+    // Which buckets hold components of a looked-up type (or of types derived from it).
+    struct TypeQuery {
+        std::vector<const TypeBucket*> matching;
+        std::vector<size_t> undecided;  // buckets that were empty when last looked at
+        size_t seen = 0;                // buckets of bucketOrder_ sorted so far
+    };
+    using TypeTest = bool (*)(const Component&);
+    template <class T>
+    static bool IsA(const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
+    template <class T>
+    static constexpr bool Indexed() {
+        return !std::is_same_v<T, Component> && !std::is_same_v<T, Transform>;
+    }
+    // The live matches in hierarchy order, when there are few; false: walk the hierarchy.
+    bool IndexedOfType(std::type_index type, TypeTest test, bool includeInactive, std::vector<Component*>& out) const;
+    bool InHierarchy(const Component& c, bool includeInactive) const;
+    std::vector<size_t> HierarchyKey(const Component& c) const;
+    void MarkBucketDirty(Component& c);
+    void CompactBuckets();
+
     struct RunningSequence {
         Component* owner;
         Sequence::Handle handle;
@@ -156,6 +200,10 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
     std::vector<std::function<void(float)>> lateHooks_;
+    std::unordered_map<std::type_index, TypeBucket> byType_;
+    std::vector<TypeBucket*> bucketOrder_;
+    mutable std::unordered_map<std::type_index, TypeQuery> typeQueries_;
+    bool bucketsDirty_ = false;
     float fixedAccumulator_ = 0;
     int loading_ = 0;
     bool listsDirty_ = false;
