@@ -39,17 +39,18 @@ dtCrowdAgentParams MakeParams(float radius, float height, float speed, float acc
     p.maxSpeed = speed;
     p.maxAcceleration = acceleration;
     float range = radius > 0.1f ? radius : 0.1f;
-    p.collisionQueryRange = range * 12.f;
+    p.collisionQueryRange = range * 8.f;
     p.pathOptimizationRange = range * 30.f;
     p.separationWeight = 2.f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 1;
+    p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
 }
 
-// Avoidance from coarse to fine; agents use the second, which is plenty for traffic.
+// Avoidance from coarse to fine; agents use the first: hundreds of chasing vehicles need it
+// cheap more than smooth.
 void SetupAvoidance(dtCrowd& crowd) {
     const unsigned char settings[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
     for (int i = 0; i < 4; ++i) {
