@@ -41,7 +41,6 @@ void NPCGenerator::GenerateObjects(int count, NPCType type) {
     const Prefab* unitTemplate = TemplateOf(type);
     if (!unitTemplate) return;
     requests_.push_back({count, type});
-    requestedByType_[static_cast<size_t>(type)] += count;
     if (unitTemplate->IsNull()) return;
     for (int i = 0; i < count; ++i) {
         if (IsFootUnit(type)) CreateMan(*unitTemplate);

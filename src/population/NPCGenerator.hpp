@@ -3,7 +3,6 @@
 // just outside the screen on the ground, pointed at the monster and given the effects pool and
 // sound board; a foot unit that leaves the view and a vehicle that finds no path are moved back
 // to a fresh place just outside the screen. Wrecked vehicles drop their crew through here.
-#include <array>
 #include <vector>
 
 #include "platform/Camera.hpp"
@@ -65,7 +64,6 @@ public:
     };
     // What the escalation and the wrecks asked for, in order (the units themselves are listed above).
     const std::vector<Request>& Requests() const { return requests_; }
-    int RequestedCount(NPCType type) const { return requestedByType_[static_cast<size_t>(type)]; }
     const std::vector<CrewSpawn>& CrewSpawns() const { return crewSpawns_; }
 
     void OnDestroy() override;
@@ -79,7 +77,6 @@ private:
 
     std::vector<Request> requests_;
     std::vector<CrewSpawn> crewSpawns_;
-    std::array<int, kNPCTypeCount> requestedByType_{};
 };
 
 }  // namespace mega

@@ -18,6 +18,4 @@ enum class NPCType {
 MEGA_ENUM_NAMES(NPCType, "PoliceMen", "PoliceCar_Lvl1", "PoliceCar_Lvl2", "PoliceCar_Lvl3", "MilitaryMen",
                 "MilitaryCar", "SmallTank", "BigTank", "Helicopter");
 
-constexpr int kNPCTypeCount = 9;
-
 }  // namespace mega
