@@ -10,6 +10,8 @@
 // walkers' Update and FixedUpdate, the physics step, contact gathering and delivery.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameTimes.hpp"
 #include "platform/BoxCollider.hpp"
 #include "platform/CharacterController.hpp"
 #include "platform/Collision.hpp"
@@ -150,13 +153,6 @@ void BuildScene(Scene& scene, const Options& o) {
     }
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
 struct Result {
     double medianMs = 0, meanMs = 0, p95Ms = 0;
 };
@@ -168,32 +164,22 @@ void RunCrowd(benchmark::State& state, const Options& o, Result& result) {
     scene->settings().fixedDeltaTime = kStep;
     BuildScene(*scene, o);
     gCounts = {};
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(o.frames));
+    FrameTimes times;
+    times.Reserve(static_cast<size_t>(o.frames));
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         scene->Tick(kStep);  // exactly one fixed step per frame
         auto end = std::chrono::steady_clock::now();
         double ms = std::chrono::duration<double, std::milli>(end - start).count();
         state.SetIterationTime(ms / 1000.0);
-        times.push_back(ms);
+        times.Add(ms);
     }
-    result.medianMs = Median(times);
-    double sum = 0;
-    for (double t : times) sum += t;
-    result.meanMs = times.empty() ? 0 : sum / static_cast<double>(times.size());
-    std::sort(times.begin(), times.end());
-    result.p95Ms = times.empty() ? 0 : times[static_cast<size_t>(0.95 * static_cast<double>(times.size() - 1))];
+    result.medianMs = times.Median();
+    result.meanMs = times.Mean();
+    result.p95Ms = times.Percentile(0.95);
     Scene::SetCurrent(nullptr);
     scene.reset();
 }
-
-// Prints nothing itself: the figures go out as one line once the run is over.
-class QuietReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>&) override {}
-};
 
 }  // namespace
 
@@ -212,7 +198,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     int benchArgc = 1;
     benchmark::Initialize(&benchArgc, argv);
-    QuietReporter quiet;
+    bench::QuietReporter quiet;
     benchmark::RunSpecifiedBenchmarks(&quiet);
     benchmark::Shutdown();
     const char* listen = o.listen == Listen::All ? "all" : o.listen == Listen::Boxes ? "boxes" : "none";

@@ -12,6 +12,8 @@
 // Play press to the results.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "app/AutoplayDriver.hpp"
+#include "app/FrameTimes.hpp"
 #include "app/HeadlessRunner.hpp"
 #include "characters/BaseCharacter.hpp"
 #include "characters/Bot.hpp"
@@ -57,7 +60,7 @@ struct Options {
 };
 
 struct Result {
-    std::vector<double> frameMs;
+    FrameTimes frameMs;
     int level = 0;
     int rivals = 0, rivalsAlive = 0;
     int unitsMax = 0, unitsEnd = 0;
@@ -153,7 +156,7 @@ void PlayMatch(const Options& o, Result& result) {
     while (game->isPlay && now - matchStart < limit) {
         const bool grant = now >= nextGrant;
         if (grant) nextGrant += o.levelPeriod;
-        result.frameMs.push_back(step([&] {
+        result.frameMs.Add(step([&] {
             if (grant) GrantLevel(player);
         }));
         int alive = units ? CountAlive(units->shooterNPCControllers) + CountAlive(units->carNPCControllers) : 0;
@@ -174,19 +177,6 @@ void PlayMatch(const Options& o, Result& result) {
     }
 }
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-
-// Prints nothing itself: the figures go out as one line once the match is over.
-class QuietReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>&) override {}
-};
 
 }  // namespace
 
@@ -208,7 +198,7 @@ int main(int argc, char** argv) {
     })->Iterations(1)->Unit(benchmark::kMillisecond);
     int benchArgc = 1;
     benchmark::Initialize(&benchArgc, argv);
-    QuietReporter quiet;
+    bench::QuietReporter quiet;
     benchmark::RunSpecifiedBenchmarks(&quiet);
     benchmark::Shutdown();
     AnalyticsClient::SetCurrent(std::move(previousAnalytics));
@@ -218,15 +208,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_late_game: %s\n", result.error.c_str());
         return 1;
     }
-    double sum = 0;
-    for (double ms : result.frameMs) sum += ms;
-    const double mean = result.frameMs.empty() ? 0 : sum / static_cast<double>(result.frameMs.size());
+    const double mean = result.frameMs.Mean();
     std::printf(
         "late_game stage=\"%s\" seed=%lu frames=%zu level=%d rivals=%d rivals_alive=%d units_max=%d units_end=%d "
         "stickmen_max=%d stickmen_end=%d ended=%s median_ms=%.4f mean_ms=%.4f p99_ms=%.4f\n",
-        o.stage.c_str(), o.seed, result.frameMs.size(), result.level, result.rivals, result.rivalsAlive,
+        o.stage.c_str(), o.seed, result.frameMs.count(), result.level, result.rivals, result.rivalsAlive,
         result.unitsMax, result.unitsEnd, result.stickmenMax, result.stickmenEnd,
-        !result.finished ? "limit" : result.playerDied ? "playerDied" : "matchOver", Percentile(result.frameMs, 0.5),
-        mean, Percentile(result.frameMs, 0.99));
+        !result.finished ? "limit" : result.playerDied ? "playerDied" : "matchOver", result.frameMs.Percentile(0.5),
+        mean, result.frameMs.Percentile(0.99));
     return 0;
 }

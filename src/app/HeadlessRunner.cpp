@@ -17,12 +17,6 @@ constexpr double kIdleGrace = 2.0;
 // A run that never finishes a match still ends.
 constexpr double kSafetyLimit = 3600.0;
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(Engine& engine, const AppOptions& options, std::unique_ptr<InputScript> script)
@@ -44,7 +38,7 @@ void HeadlessRunner::BeforeFrame(double now) {
 }
 
 void HeadlessRunner::AfterFrame(double frameMs) {
-    frameMs_.push_back(frameMs);
+    frameMs_.Add(frameMs);
     if (Scene* scene = engine_.scene()) recorder_.AfterFrame(*scene);
     if (recorder_.matchRunning()) lastActivity_ = now_;
 }
@@ -83,12 +77,10 @@ bool HeadlessRunner::WriteReport() const {
     report["frames"] = engine_.framesRun();
     report["seconds"] = static_cast<double>(engine_.framesRun()) * kFrameDelta;
     report["matches"] = recorder_.Matches();
-    double sum = 0;
-    for (double v : frameMs_) sum += v;
     JsonValue perf = JsonValue::MakeObject();
-    perf["meanMs"] = frameMs_.empty() ? 0.0 : sum / static_cast<double>(frameMs_.size());
-    perf["medianMs"] = Percentile(frameMs_, 0.5);
-    perf["p99Ms"] = Percentile(frameMs_, 0.99);
+    perf["meanMs"] = frameMs_.Mean();
+    perf["medianMs"] = frameMs_.Percentile(0.5);
+    perf["p99Ms"] = frameMs_.Percentile(0.99);
     report["perf"] = perf;
     if (extendReport) extendReport(report);
     std::ofstream out(options_.reportFile);

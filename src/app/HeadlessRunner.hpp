@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AutoplayDriver.hpp"
+#include "app/FrameTimes.hpp"
 #include "app/InputScript.hpp"
 #include "app/MatchRecorder.hpp"
 #include "platform/CommandLine.hpp"
@@ -36,7 +37,7 @@ private:
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<AutoplayDriver> autoplay_;
     MatchRecorder recorder_;
-    std::vector<double> frameMs_;
+    FrameTimes frameMs_;
     bool quit_ = false;
     double lastActivity_ = 0;
     double now_ = 0;
