@@ -226,55 +226,45 @@ Tweener& TweenEngine::Jump(Getter<Vector3> get, Setter<Vector3> set, Vector3 end
     return t;
 }
 
-Tweener& TweenEngine::Shake(Getter<Vector3> get, Setter<Vector3> set, float duration, Vector3 strength,
-                            int vibrato, float randomness, bool snapping, bool fadeOut) {
+template <class T>
+Tweener& TweenEngine::Wobble(Getter<T> get, Setter<T> set, float duration, std::vector<Vector3> offsets,
+                             std::function<T(T start, Vector3 offset)> apply) {
     Tweener& t = NewTweener();
-    auto s = std::make_shared<ValueState<Vector3>>();
+    auto s = std::make_shared<ValueState<T>>();
     s->get = std::move(get);
     s->set = std::move(set);
-    auto points = std::make_shared<std::vector<Vector3>>(
-        ShakeOffsets(*this, duration, strength, vibrato, randomness, fadeOut));
+    auto points = std::make_shared<std::vector<Vector3>>(std::move(offsets));
     t.Setup(
         duration, [s] { s->start = s->get(); },
-        [s, points, snapping](float k) {
-            if (k >= 1) return s->set(s->start);
-            Vector3 v = s->start + AlongPoints(*points, k);
-            s->set(snapping ? Snap(v) : v);
+        [s, points, apply = std::move(apply)](float k) {
+            s->set(k >= 1 ? s->start : apply(s->start, AlongPoints(*points, k)));
         });
     t.SetEase(Ease::Linear);
     return t;
+}
+
+Tweener& TweenEngine::Shake(Getter<Vector3> get, Setter<Vector3> set, float duration, Vector3 strength,
+                            int vibrato, float randomness, bool snapping, bool fadeOut) {
+    return Wobble<Vector3>(std::move(get), std::move(set), duration,
+                           ShakeOffsets(*this, duration, strength, vibrato, randomness, fadeOut),
+                           [snapping](Vector3 start, Vector3 offset) {
+                               Vector3 v = start + offset;
+                               return snapping ? Snap(v) : v;
+                           });
 }
 
 Tweener& TweenEngine::ShakeRotation(Getter<Quaternion> get, Setter<Quaternion> set, float duration,
                                     Vector3 strength, int vibrato, float randomness, bool fadeOut) {
-    Tweener& t = NewTweener();
-    auto s = std::make_shared<ValueState<Quaternion>>();
-    s->get = std::move(get);
-    s->set = std::move(set);
-    auto points = std::make_shared<std::vector<Vector3>>(
-        ShakeOffsets(*this, duration, strength, vibrato, randomness, fadeOut));
-    t.Setup(
-        duration, [s] { s->start = s->get(); },
-        [s, points](float k) {
-            if (k >= 1) return s->set(s->start);
-            s->set(s->start * Quaternion::Euler(AlongPoints(*points, k)));
-        });
-    t.SetEase(Ease::Linear);
-    return t;
+    return Wobble<Quaternion>(std::move(get), std::move(set), duration,
+                              ShakeOffsets(*this, duration, strength, vibrato, randomness, fadeOut),
+                              [](Quaternion start, Vector3 offset) { return start * Quaternion::Euler(offset); });
 }
 
 Tweener& TweenEngine::Punch(Getter<Vector3> get, Setter<Vector3> set, Vector3 punch, float duration, int vibrato,
                             float elasticity) {
-    Tweener& t = NewTweener();
-    auto s = std::make_shared<ValueState<Vector3>>();
-    s->get = std::move(get);
-    s->set = std::move(set);
-    auto points = std::make_shared<std::vector<Vector3>>(PunchOffsets(punch, duration, vibrato, elasticity));
-    t.Setup(
-        duration, [s] { s->start = s->get(); },
-        [s, points](float k) { s->set(k >= 1 ? s->start : s->start + AlongPoints(*points, k)); });
-    t.SetEase(Ease::Linear);
-    return t;
+    return Wobble<Vector3>(std::move(get), std::move(set), duration,
+                           PunchOffsets(punch, duration, vibrato, elasticity),
+                           [](Vector3 start, Vector3 offset) { return start + offset; });
 }
 
 Tweener& TweenEngine::DelayedCall(float delay, std::function<void()> callback) {

@@ -93,6 +93,11 @@ public:
 private:
     friend class TweenSequence;
     Tweener& NewTweener();
+    // Shakes and punches: the value wanders through `offsets` (applied by `apply` to the value
+    // read at start), linearly over the duration, and ends exactly where it started.
+    template <class T>
+    Tweener& Wobble(Getter<T> get, Setter<T> set, float duration, std::vector<Vector3> offsets,
+                    std::function<T(T start, Vector3 offset)> apply);
     template <class T>
     T& Spawn(std::vector<std::unique_ptr<T>>& pool, int& live, int& capacity, const char* kind);
     std::unique_ptr<Tween> TakeForSequence(Tween& tween, const TweenSequence& sequence);
