@@ -19,35 +19,18 @@
 #include "platform/Transform.hpp"
 #include "population/BotAI.hpp"
 #include "progression/Growth.hpp"
+#include "support/RealAssetsStage.hpp"
 
 namespace mega::test {
 
-class MonsterScene : public ::testing::Test {
+class MonsterScene : public RealAssetsStage {
 protected:
-    static constexpr float kFrame = 0.02f;  // one physics step per frame
-
     void SetUp() override {
-        Time::Reset();
-        Random::InitState(11);
+        UseRealAssets(11);
         Haptics::ClearRecorded();
-        previousRoot_ = StageLoader::AssetsRoot();
-        StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
-        Resources::SetRoot(MEGASTOMP_ASSETS_DIR);
-        StageLoader::ClearPrefabCache();
-        Scene::SetCurrent(&scene);
         GameObject& ground = scene.CreateGameObject("Ground");
         ground.transform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<BoxCollider>().size = {200, 1, 200};
-    }
-
-    void TearDown() override {
-        scene.DestroyAll();
-        scene.Tick(kFrame);
-        Scene::SetCurrent(nullptr);
-        StageLoader::ClearPrefabCache();
-        StageLoader::SetAssetsRoot(previousRoot_);
-        Resources::SetRoot(previousRoot_);
-        Time::Reset();
     }
 
     Character& SpawnPlayer(Vector3 position) {
@@ -68,10 +51,6 @@ protected:
         while (monster.GetLevel() < level) monster.AddExperience(10);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene.Tick(kFrame);
-    }
-
     // Walks a monster's body along `direction` at `speed` for `seconds`.
     void Walk(BaseCharacter& monster, Vector3 direction, float speed, float seconds) {
         for (float t = 0; t < seconds; t += kFrame) {
@@ -81,10 +60,6 @@ protected:
         }
     }
 
-    Scene scene{"monsters"};
-
-private:
-    std::string previousRoot_;
 };
 
 }  // namespace mega::test

@@ -17,11 +17,10 @@
 #include "platform/Transform.hpp"
 #include "population/BotGenerator.hpp"
 #include "population/PlayerSpawner.hpp"
+#include "support/RealAssetsStage.hpp"
 
 namespace mega {
 namespace {
-
-constexpr float kFrame = 0.02f;
 
 std::string SpawnPoint(Vector3 p, bool active = true) {
     return R"({"name": "BotSpawnPoint", "active": )" + std::string(active ? "true" : "false") +
@@ -29,26 +28,9 @@ std::string SpawnPoint(Vector3 p, bool active = true) {
            R"(], "components": [{"type": "BotSpawnPoint"}]})";
 }
 
-class SpawningTest : public ::testing::Test {
+class SpawningTest : public test::RealAssetsStage {
 protected:
-    void SetUp() override {
-        Time::Reset();
-        Random::InitState(5);
-        previousRoot_ = StageLoader::AssetsRoot();
-        StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
-        Resources::SetRoot(MEGASTOMP_ASSETS_DIR);
-        StageLoader::ClearPrefabCache();
-        Scene::SetCurrent(&scene);
-    }
-    void TearDown() override {
-        scene.DestroyAll();
-        scene.Tick(kFrame);
-        Scene::SetCurrent(nullptr);
-        StageLoader::ClearPrefabCache();
-        StageLoader::SetAssetsRoot(previousRoot_);
-        Resources::SetRoot(previousRoot_);
-        Time::Reset();
-    }
+    void SetUp() override { UseRealAssets(5); }
 
     // `points` are the generator's children; `playerPoints` the player spawner's spawn points.
     void Load(const std::string& points, const std::vector<Vector3>& playerPoints = {{3, 0, -4}},
@@ -84,12 +66,8 @@ protected:
         bot.Deathed.Invoke();
     }
 
-    Scene scene{"Spawning"};
     BotGenerator* generator = nullptr;
     Transform* player = nullptr;
-
-private:
-    std::string previousRoot_;
 };
 
 TEST_F(SpawningTest, OneRivalPerActiveSpawnPointInHierarchyOrderAtItsPoint) {

@@ -1,7 +1,7 @@
 #pragma once
-// A fixture for tests that load a small stage of their own against the repository's real assets
-// (templates, materials, skins): it points the loaders at assets/, runs the stage's first frame,
-// and leaves the engine's global state as it found it.
+// A fixture for tests that build a scene, or load a small stage of their own, against the
+// repository's real assets (templates, materials, skins), and leave the engine's global state
+// (asset roots, template cache, tweens, time, current scene) as they found it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,8 @@ class RealAssetsStage : public ::testing::Test {
 protected:
     static constexpr float kFrame = 0.02f;
 
-    void LoadStage(const std::string& stageJson, const std::string& name, uint64_t seed = 1) {
+    // Points the loaders at the repository's assets, seeds the run and makes `scene` current.
+    void UseRealAssets(uint64_t seed) {
         Time::Reset();
         Random::InitState(seed);
         TweenEngine::Global().Clear();
@@ -27,6 +28,10 @@ protected:
         StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
         Resources::SetRoot(MEGASTOMP_ASSETS_DIR);
         StageLoader::ClearPrefabCache();
+        Scene::SetCurrent(&scene);
+    }
+    void LoadStage(const std::string& stageJson, const std::string& name, uint64_t seed = 1) {
+        UseRealAssets(seed);
         StageLoader::LoadStageText(scene, stageJson, name);
     }
     void TearDown() override {

@@ -15,33 +15,20 @@
 #include "platform/Time.hpp"
 #include "population/BotAI.hpp"
 #include "platform/TweenEngine.hpp"
+#include "support/RealAssetsStage.hpp"
 
 namespace mega::test {
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public RealAssetsStage {
 protected:
-    static constexpr float kFrame = 0.02f;  // one physics step per frame
-
     void SetUp() override {
-        Time::Reset();
-        Random::InitState(11);
         previousStore_ = PersistentStore::SetCurrent(PersistentStore::OpenInMemory());
-        previousRoot_ = StageLoader::AssetsRoot();
-        StageLoader::SetAssetsRoot(MEGASTOMP_ASSETS_DIR);
-        StageLoader::ClearPrefabCache();
-        Scene::SetCurrent(&scene);
-        TweenEngine::Global().Clear();
+        UseRealAssets(11);
     }
 
     void TearDown() override {
-        scene.DestroyAll();
-        scene.Tick(kFrame);
-        Scene::SetCurrent(nullptr);
-        TweenEngine::Global().Clear();
-        StageLoader::ClearPrefabCache();
-        StageLoader::SetAssetsRoot(previousRoot_);
+        RealAssetsStage::TearDown();
         PersistentStore::SetCurrent(std::move(previousStore_));
-        Time::Reset();
     }
 
     // A fresh rival monster standing still at the origin.
@@ -64,11 +51,8 @@ protected:
         for (int i = 0; i < frames; ++i) scene.Tick(kFrame);
     }
 
-    Scene scene{"World"};
-
 private:
     std::unique_ptr<PersistentStore> previousStore_;
-    std::string previousRoot_;
 };
 
 }  // namespace mega::test
