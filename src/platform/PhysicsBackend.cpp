@@ -30,18 +30,16 @@ public:
 PhysicsBackend::PhysicsBackend()
     : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher(std::make_unique<Dispatcher>(configuration.get())),
-      broadphase(std::make_unique<btDbvtBroadphase>()),
+      broadphase(std::make_unique<PhysicsGridBroadphase>()),
       filter(std::make_unique<PairFilter>(*this)),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get())) {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    broadphase->SetClassifier([this](const btBroadphaseProxy& proxy) { return PairClassOf(proxy); });
     // Walkers on the ground and against buildings: an exact test instead of GJK.
     dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
     dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
-    // Moved objects find their new pairs once per step, tree against tree, rather than one
-    // tree query per move (hundreds of controllers move every step).
-    broadphase->m_deferedcollide = true;
     world->setForceUpdateAllAabbs(false);
     world->setGravity(btVector3(0, -9.81f, 0));
 }
@@ -49,6 +47,20 @@ PhysicsBackend::PhysicsBackend()
 PhysicsBackend::~PhysicsBackend() {
     // The world must go before what it points at.
     world.reset();
+}
+
+// The layers a proxy may pair with on its own account, from the cases of ShouldPair: a dynamic
+// body meets what it collides with, a listener what it reports with.
+PhysicsGridBroadphase::PairClass PhysicsBackend::PairClassOf(const btBroadphaseProxy& proxy) const {
+    PhysicsGridBroadphase::PairClass c;
+    const PhysicsEntry* e = EntryOf(static_cast<const btCollisionObject*>(proxy.m_clientObject));
+    if (!e) return c;
+    c.layers = e->layerBits;
+    c.solid = !e->isTrigger;
+    c.pairs = 0;
+    if (e->motion == PhysicsMotion::Dynamic) c.pairs |= layers.CollisionMaskOf(e->layerBits);
+    if (e->listensContacts || e->listensTriggers) c.pairs |= layers.ReportMaskOf(e->layerBits);
+    return c;
 }
 
 bool PhysicsBackend::ShouldPair(const PhysicsEntry& a, const PhysicsEntry& b) const {

@@ -9,6 +9,7 @@
 
 #include "platform/PhysicsCapsuleBoxAlgorithm.hpp"
 #include "platform/PhysicsEntry.hpp"
+#include "platform/PhysicsGridBroadphase.hpp"
 #include "platform/PhysicsLayerMatrix.hpp"
 
 namespace mega {
@@ -21,6 +22,7 @@ struct PhysicsBackend {
 
     // The broadphase rule: should these two ever be paired?
     bool ShouldPair(const PhysicsEntry& a, const PhysicsEntry& b) const;
+    PhysicsGridBroadphase::PairClass PairClassOf(const btBroadphaseProxy& proxy) const;
     // Recomputes the broadphase box of an object after its pose or shape changed.
     void UpdateBounds(btCollisionObject& object) { world->updateSingleAabb(&object); }
 
@@ -28,7 +30,7 @@ struct PhysicsBackend {
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     PhysicsCapsuleBoxAlgorithm::CreateFunc capsuleBox;  // outlives the dispatcher that uses it
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<PhysicsGridBroadphase> broadphase;
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;

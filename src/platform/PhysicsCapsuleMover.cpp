@@ -86,7 +86,7 @@ void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
     obstacles_.clear();
     planes_.clear();
     Gatherer gatherer(*this, lo, hi, Feet(position));
-    backend_.broadphase->aabbTest(lo, hi, gatherer);
+    backend_.broadphase->aabbTestSolid(lo, hi, backend_.layers.CollisionMaskOf(self_->layerBits), gatherer);
 }
 
 bool PhysicsCapsuleMover::IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi,

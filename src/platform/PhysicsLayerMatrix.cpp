@@ -29,6 +29,12 @@ void PhysicsLayerMatrix::SetReporting(int a, int b, bool report) {
     if (report) Set(collide_, a, b, true);
 }
 
+uint32_t PhysicsLayerMatrix::MaskOf(const std::array<uint32_t, kLayers>& m, uint32_t bits) {
+    uint32_t mask = 0;
+    for (; bits; bits &= bits - 1) mask |= m[__builtin_ctz(bits)];
+    return mask;
+}
+
 bool PhysicsLayerMatrix::Any(const std::array<uint32_t, kLayers>& m, uint32_t bitsA, uint32_t bitsB) {
     for (uint32_t bits = bitsA; bits; bits &= bits - 1)
         if (m[__builtin_ctz(bits)] & bitsB) return true;

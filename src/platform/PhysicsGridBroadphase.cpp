@@ -1,0 +1,388 @@
+#include "platform/PhysicsGridBroadphase.hpp"
+
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mega {
+namespace {
+
+constexpr float kCellLimit = 1 << 30;  // cell coordinates stay far inside int
+// Rays cut into more pieces than this look at every proxy instead.
+constexpr long long kMaxRayPieces = 1 << 14;
+
+int CellCoordinate(btScalar v, float inverseCell) {
+    const float c = static_cast<float>(v) * inverseCell;
+    if (!(c > -kCellLimit)) return static_cast<int>(-kCellLimit);  // also NaN
+    if (c >= kCellLimit) return static_cast<int>(kCellLimit);
+    const int i = static_cast<int>(c);
+    return c < static_cast<float>(i) ? i - 1 : i;  // floor, without the library call
+}
+
+bool Overlaps(const btBroadphaseProxy& p, const btVector3& lo, const btVector3& hi) {
+    return TestAabbAgainstAabb2(p.m_aabbMin, p.m_aabbMax, lo, hi);
+}
+
+template <class T>
+void SwapErase(std::vector<T*>& list, size_t slot, size_t T::*slotOf) {
+    list[slot] = list.back();
+    list[slot]->*slotOf = slot;
+    list.pop_back();
+}
+
+// Clips the segment from + d·t, t in [t0, t1], to a box; false when it misses.
+bool ClipToBox(const btVector3& from, const btVector3& d, const btVector3& lo, const btVector3& hi, btScalar& t0,
+               btScalar& t1) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0) {
+            if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+            continue;
+        }
+        btScalar a = (lo[axis] - from[axis]) / d[axis], b = (hi[axis] - from[axis]) / d[axis];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Cells by coordinates: open addressing over the cells ever used (they are kept when emptied,
+// a walker crossing back and forth should not make and unmake them).
+class PhysicsGridBroadphase::CellMap {
+public:
+    using Cell = std::vector<Entry>;
+
+    Cell* Find(int x, int z) {
+        if (slots_.empty()) return nullptr;
+        const uint64_t key = Key(x, z);
+        for (size_t i = Hash(key);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.index == 0) return nullptr;
+            if (s.key == key) return &cells_[s.index - 1];
+        }
+    }
+
+    Cell& Get(int x, int z) {
+        if (Cell* cell = Find(x, z)) return *cell;
+        if ((cells_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+        cells_.emplace_back();
+        Insert(Key(x, z), static_cast<uint32_t>(cells_.size()));
+        return cells_.back();
+    }
+
+    size_t size() const { return cells_.size(); }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t index = 0;  // into cells_, plus one; 0 is a free slot
+    };
+
+    static uint64_t Key(int x, int z) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+    }
+    size_t Hash(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_; }
+
+    void Insert(uint64_t key, uint32_t index) {
+        size_t i = Hash(key);
+        while (slots_[i].index != 0) i = (i + 1) & mask_;
+        slots_[i] = {key, index};
+    }
+
+    void Rehash(size_t capacity) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        for (const Slot& s : old)
+            if (s.index != 0) Insert(s.key, s.index);
+    }
+
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    std::vector<Cell> cells_;
+};
+
+long long PhysicsGridBroadphase::CellRange::Count() const {
+    if (x1 < x0 || z1 < z0) return 0;
+    return (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(z1) - z0 + 1);
+}
+
+PhysicsGridBroadphase::PhysicsGridBroadphase() : pairs_(std::make_unique<btHashedOverlappingPairCache>()) {
+    float size = kFinestCell;
+    for (Grid& grid : grids_) {
+        grid.cellSize = size;
+        grid.inverseCell = 1.f / size;
+        grid.cells = std::make_unique<CellMap>();
+        size *= 4;
+    }
+}
+
+PhysicsGridBroadphase::~PhysicsGridBroadphase() = default;
+
+int PhysicsGridBroadphase::LevelFor(const btVector3& lo, const btVector3& hi) const {
+    const float extent = static_cast<float>(std::max(hi.x() - lo.x(), hi.z() - lo.z()));
+    for (int level = 0; level < kLevels; ++level)
+        if (extent <= grids_[static_cast<size_t>(level)].cellSize) return level;
+    return kLevels;  // also NaN
+}
+
+PhysicsGridBroadphase::CellRange PhysicsGridBroadphase::RangeOf(const Grid& grid, const btVector3& lo,
+                                                                 const btVector3& hi) const {
+    return {CellCoordinate(lo.x(), grid.inverseCell), CellCoordinate(lo.z(), grid.inverseCell),
+            CellCoordinate(hi.x(), grid.inverseCell), CellCoordinate(hi.z(), grid.inverseCell)};
+}
+
+void PhysicsGridBroadphase::List(Proxy& p) {
+    p.level = LevelFor(p.m_aabbMin, p.m_aabbMax);
+    if (p.level == kLevels) {
+        p.cells = {};
+        p.memberSlot = big_.size();
+        big_.push_back(&p);
+        return;
+    }
+    Grid& grid = grids_[static_cast<size_t>(p.level)];
+    p.memberSlot = grid.members.size();
+    grid.members.push_back(&p);
+    p.cells = RangeOf(grid, p.m_aabbMin, p.m_aabbMax);
+    for (int x = p.cells.x0; x <= p.cells.x1; ++x)
+        for (int z = p.cells.z0; z <= p.cells.z1; ++z) grid.cells->Get(x, z).push_back(p.AsEntry());
+}
+
+void PhysicsGridBroadphase::Unlist(Proxy& p) {
+    if (p.level == kLevels) {
+        SwapErase(big_, p.memberSlot, &Proxy::memberSlot);
+        return;
+    }
+    Grid& grid = grids_[static_cast<size_t>(p.level)];
+    SwapErase(grid.members, p.memberSlot, &Proxy::memberSlot);
+    for (int x = p.cells.x0; x <= p.cells.x1; ++x)
+        for (int z = p.cells.z0; z <= p.cells.z1; ++z) {
+            CellMap::Cell* cell = grid.cells->Find(x, z);
+            if (!cell) continue;
+            auto it = std::find_if(cell->begin(), cell->end(), [&](const Entry& e) { return e.proxy == &p; });
+            if (it == cell->end()) continue;
+            *it = cell->back();
+            cell->pop_back();
+        }
+}
+
+void PhysicsGridBroadphase::MarkMoved(Proxy& p) {
+    if (p.moved) return;
+    p.moved = true;
+    moved_.push_back(&p);
+}
+
+void PhysicsGridBroadphase::Grow(const btVector3& lo, const btVector3& hi) {
+    if (!hasBounds_) {
+        boundsLo_ = lo;
+        boundsHi_ = hi;
+        hasBounds_ = true;
+        return;
+    }
+    boundsLo_.setMin(lo);
+    boundsHi_.setMax(hi);
+}
+
+btBroadphaseProxy* PhysicsGridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
+                                                      void* userPtr, int collisionFilterGroup,
+                                                      int collisionFilterMask, btDispatcher*) {
+    auto owned = std::make_unique<Proxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    Proxy& p = *owned;
+    p.m_uniqueId = nextUid_++;
+    if (classifier_) p.pairClass = classifier_(p);
+    p.slot = proxies_.size();
+    proxies_.push_back(std::move(owned));
+    List(p);
+    Grow(aabbMin, aabbMax);
+    MarkMoved(p);
+    return &p;
+}
+
+void PhysicsGridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto& p = *static_cast<Proxy*>(proxy);
+    Unlist(p);
+    if (p.moved) std::erase(moved_, &p);  // keeps the order of the others' pair search
+    pairs_->removeOverlappingPairsContainingProxy(&p, dispatcher);
+    const size_t slot = p.slot;
+    std::swap(proxies_[slot], proxies_.back());
+    proxies_[slot]->slot = slot;
+    proxies_.pop_back();
+}
+
+void PhysicsGridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                    btDispatcher*) {
+    auto& p = *static_cast<Proxy*>(proxy);
+    if (p.m_aabbMin == aabbMin && p.m_aabbMax == aabbMax) return;
+    p.m_aabbMin = aabbMin;
+    p.m_aabbMax = aabbMax;
+    Grow(aabbMin, aabbMax);
+    const int level = LevelFor(aabbMin, aabbMax);
+    if (level != p.level || (level < kLevels && RangeOf(grids_[static_cast<size_t>(level)], aabbMin, aabbMax) != p.cells)) {
+        Unlist(p);
+        List(p);
+    }
+    MarkMoved(p);
+}
+
+void PhysicsGridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+void PhysicsGridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = boundsLo_;
+    aabbMax = boundsHi_;
+}
+
+std::vector<PhysicsGridBroadphase::Proxy*>& PhysicsGridBroadphase::Scratch() {
+    if (scratch_.size() <= static_cast<size_t>(depth_)) scratch_.resize(static_cast<size_t>(depth_) + 1);
+    std::vector<Proxy*>& list = scratch_[static_cast<size_t>(depth_)];
+    list.clear();
+    return list;
+}
+
+void PhysicsGridBroadphase::NextStamp() {
+    if (++stamp_ != 0) return;
+    for (auto& owned : proxies_) owned->stamp = 0;  // wrapped: nobody may look met already
+    stamp_ = 1;
+}
+
+void PhysicsGridBroadphase::CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, Want want,
+                                        const void* context, std::vector<Proxy*>& out) {
+    if (grid.members.empty()) return;
+    // Stamped only when taken: a ray's later pieces may still meet what an earlier one missed.
+    auto take = [&](Proxy* p) {
+        if (p->stamp == stamp_ || !Overlaps(*p, lo, hi)) return;
+        p->stamp = stamp_;
+        out.push_back(p);
+    };
+    const CellRange range = RangeOf(grid, lo, hi);
+    if (range.Count() > static_cast<long long>(grid.members.size())) {
+        // Wider than the grid is full: its members are quicker to look at one by one.
+        for (Proxy* p : grid.members)
+            if (want(p->pairClass, context)) take(p);
+        return;
+    }
+    for (int x = range.x0; x <= range.x1; ++x)
+        for (int z = range.z0; z <= range.z1; ++z) {
+            const CellMap::Cell* cell = grid.cells->Find(x, z);
+            if (!cell) continue;
+            for (const Entry& e : *cell)
+                if (want(e.pairClass, context)) take(e.proxy);
+        }
+}
+
+void PhysicsGridBroadphase::Collect(const btVector3& lo, const btVector3& hi, Want want, const void* context,
+                                    std::vector<Proxy*>& out) {
+    for (Grid& grid : grids_) CollectGrid(grid, lo, hi, want, context, out);
+    for (Proxy* p : big_)
+        if (want(p->pairClass, context) && Overlaps(*p, lo, hi)) out.push_back(p);
+}
+
+template <class Callback>
+void PhysicsGridBroadphase::Query(const btVector3& lo, const btVector3& hi, Want want, const void* context,
+                                  Callback& callback) {
+    std::vector<Proxy*>& found = Scratch();
+    NextStamp();
+    Collect(lo, hi, want, context, found);
+    ++depth_;
+    for (Proxy* p : found) callback.process(p);
+    --depth_;
+}
+
+void PhysicsGridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                                     btBroadphaseAabbCallback& callback) {
+    Want any = [](const PairClass&, const void*) { return true; };
+    Query(aabbMin, aabbMax, any, nullptr, callback);
+}
+
+void PhysicsGridBroadphase::aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax, uint32_t layers,
+                                          btBroadphaseAabbCallback& callback) {
+    Want solidOnLayers = [](const PairClass& met, const void* mask) {
+        return met.solid && (met.layers & *static_cast<const uint32_t*>(mask)) != 0;
+    };
+    Query(aabbMin, aabbMax, solidOnLayers, &layers, callback);
+}
+
+void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                                    btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                                    const btVector3& aabbMax) {
+    if (!hasBounds_) return;
+    // The cast shape's box at a point of the ray overlaps a proxy's box exactly when the point
+    // lies in the proxy's box grown by the cast box.
+    const btVector3 d = rayTo - rayFrom;
+    btScalar t0 = 0, t1 = 1;
+    if (!ClipToBox(rayFrom, d, boundsLo_ - aabbMax, boundsHi_ - aabbMin, t0, t1)) return;
+    std::vector<Proxy*>& found = Scratch();
+    NextStamp();
+    Want any = [](const PairClass&, const void*) { return true; };
+    // Walks the clipped segment a finest cell's length at a time, so near cells come first.
+    const btVector3 a = rayFrom + d * t0, b = rayFrom + d * t1;
+    const btScalar flat = std::sqrt((b.x() - a.x()) * (b.x() - a.x()) + (b.z() - a.z()) * (b.z() - a.z()));
+    const long long pieces = std::max(1LL, static_cast<long long>(std::ceil(flat / kFinestCell)));
+    if (pieces > kMaxRayPieces) {
+        for (auto& owned : proxies_) found.push_back(owned.get());
+    } else {
+        for (long long i = 0; i < pieces; ++i) {
+            btVector3 p0 = a + (b - a) * (static_cast<btScalar>(i) / pieces);
+            btVector3 p1 = a + (b - a) * (static_cast<btScalar>(i + 1) / pieces);
+            btVector3 lo = p0, hi = p0;
+            lo.setMin(p1);
+            hi.setMax(p1);
+            lo += aabbMin;
+            hi += aabbMax;
+            for (Grid& grid : grids_) CollectGrid(grid, lo, hi, any, nullptr, found);
+        }
+        for (Proxy* p : big_) found.push_back(p);
+    }
+    ++depth_;
+    for (Proxy* p : found) {
+        const btVector3 bounds[2] = {p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin};
+        btScalar tmin = 0;
+        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0,
+                       rayCallback.m_lambda_max))
+            rayCallback.process(p);
+    }
+    --depth_;
+}
+
+void PhysicsGridBroadphase::FindPairs(Proxy& p) {
+    std::vector<Proxy*>& found = Scratch();
+    NextStamp();
+    p.stamp = stamp_;  // not its own pair
+    Want pairable = [](const PairClass& met, const void* self) {
+        const auto& c = *static_cast<const PairClass*>(self);
+        return (met.layers & c.pairs) != 0 || (met.pairs & c.layers) != 0;
+    };
+    Collect(p.m_aabbMin, p.m_aabbMax, pairable, &p.pairClass, found);
+    for (Proxy* q : found) {
+        if (q == &p) continue;  // a big one is not stamped
+        if (q->moved && q->m_uniqueId < p.m_uniqueId) continue;  // that one's search met this one
+        pairs_->addOverlappingPair(&p, q);
+    }
+}
+
+void PhysicsGridBroadphase::DropPartedPairs(btDispatcher* dispatcher) {
+    struct Parted : btOverlapCallback {
+        bool processOverlap(btBroadphasePair& pair) override {
+            auto* a = static_cast<Proxy*>(pair.m_pProxy0);
+            auto* b = static_cast<Proxy*>(pair.m_pProxy1);
+            return (a->moved || b->moved) && !TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax);
+        }
+    } parted;
+    pairs_->processAllOverlappingPairs(&parted, dispatcher);
+}
+
+void PhysicsGridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    if (moved_.empty()) return;
+    for (Proxy* p : moved_) FindPairs(*p);
+    DropPartedPairs(dispatcher);
+    for (Proxy* p : moved_) p->moved = false;
+    moved_.clear();
+}
+
+}  // namespace mega

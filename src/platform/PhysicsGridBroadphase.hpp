@@ -1,0 +1,138 @@
+#pragma once
+// Engine-internal (physics sources only): the broadphase of every PhysicsWorld.
+//
+// The city is flat and most of what lives in it is small and on the move: hundreds of walkers
+// and vehicles change their boxes every frame, ask for their surroundings every move, and crowd
+// together around the monster they chase. Boxes are listed in grids of square cells over the
+// ground (x and z; height is left to the box tests), one grid per size class so that every box
+// covers at most two cells a side of its own grid: a moved box is re-listed only when it crosses
+// a cell edge, and a query looks at a few cells of each grid. Boxes too big for the coarsest grid
+// (the ground, the city's walls) sit in one list that every query checks.
+//
+// Each listed box carries its layers and the layers it may pair with, so a pair search or a
+// layer-masked query skips a crowd it has nothing to do with without touching it. Pairs are
+// searched once per step for the boxes that moved since the last one and dropped when their
+// boxes part; the pair cache and its exact filter are Bullet's.
+#include <btBulletCollisionCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace mega {
+
+class PhysicsGridBroadphase : public btBroadphaseInterface {
+public:
+    static constexpr float kFinestCell = 2.f;
+    static constexpr int kLevels = 4;  // cells of 2, 8, 32 and 128 units
+
+    // What a proxy is for pairing: its layer bits, and the layers it may pair with on its own
+    // account. Two proxies are offered to the pair cache when either one's `pairs` holds a layer
+    // of the other.
+    struct PairClass {
+        uint32_t layers = ~0u;
+        uint32_t pairs = ~0u;
+        bool solid = true;  // not a trigger: something a mover can bump into
+    };
+    using Classifier = std::function<PairClass(const btBroadphaseProxy&)>;
+
+    PhysicsGridBroadphase();
+    ~PhysicsGridBroadphase() override;
+    PhysicsGridBroadphase(const PhysicsGridBroadphase&) = delete;
+    PhysicsGridBroadphase& operator=(const PhysicsGridBroadphase&) = delete;
+
+    // Asked once per proxy when it is made; without one every pair is offered.
+    void SetClassifier(Classifier classifier) { classifier_ = std::move(classifier); }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    // Every proxy whose box, grown by the cast shape's [aabbMin, aabbMax], the segment crosses;
+    // nearer cells first.
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0),
+                 const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    // Only solid proxies with a layer in `layers`.
+    void aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax, uint32_t layers,
+                       btBroadphaseAabbCallback& callback);
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return pairs_.get(); }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return pairs_.get(); }
+    // A box holding every proxy there has been (it never shrinks).
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+    int proxyCount() const { return static_cast<int>(proxies_.size()); }
+
+private:
+    struct Proxy;
+    struct Entry {
+        Proxy* proxy;
+        PairClass pairClass;
+    };
+    struct CellRange {
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // inclusive; empty when x1 < x0
+        bool operator==(const CellRange&) const = default;
+        long long Count() const;
+    };
+    struct Proxy : btBroadphaseProxy {
+        using btBroadphaseProxy::btBroadphaseProxy;
+        PairClass pairClass;
+        size_t slot = 0;        // index in proxies_
+        int level = 0;          // its grid, or kLevels for the list of big ones
+        size_t memberSlot = 0;  // index in its grid's members (or in big_)
+        CellRange cells;
+        bool moved = false;     // in moved_ since the last pair search
+        unsigned stamp = 0;     // the last query that took it
+        Entry AsEntry() { return {this, pairClass}; }
+    };
+    class CellMap;
+    struct Grid {
+        float cellSize;
+        float inverseCell;
+        std::unique_ptr<CellMap> cells;
+        std::vector<Proxy*> members;
+    };
+    // Decides whether a proxy the query meets is wanted.
+    using Want = bool (*)(const PairClass& met, const void* context);
+    template <class Callback>
+    void Query(const btVector3& lo, const btVector3& hi, Want want, const void* context, Callback& callback);
+
+    int LevelFor(const btVector3& lo, const btVector3& hi) const;
+    CellRange RangeOf(const Grid& grid, const btVector3& lo, const btVector3& hi) const;
+    void List(Proxy& p);
+    void Unlist(Proxy& p);
+    void MarkMoved(Proxy& p);
+    void Grow(const btVector3& lo, const btVector3& hi);
+    void NextStamp();
+    // The wanted proxies whose boxes overlap [lo, hi], each once per stamp, into `out`.
+    void Collect(const btVector3& lo, const btVector3& hi, Want want, const void* context, std::vector<Proxy*>& out);
+    void CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, Want want, const void* context,
+                     std::vector<Proxy*>& out);
+    void FindPairs(Proxy& p);
+    void DropPartedPairs(btDispatcher* dispatcher);
+    // Scratch lists for queries; a callback that queries again gets the next one.
+    std::vector<Proxy*>& Scratch();
+
+    Classifier classifier_;
+    std::unique_ptr<btHashedOverlappingPairCache> pairs_;
+    std::vector<std::unique_ptr<Proxy>> proxies_;
+    std::array<Grid, kLevels> grids_;
+    std::vector<Proxy*> big_;
+    std::vector<Proxy*> moved_;
+    std::vector<std::vector<Proxy*>> scratch_;
+    int depth_ = 0;
+    unsigned stamp_ = 0;
+    int nextUid_ = 1;
+    bool hasBounds_ = false;
+    btVector3 boundsLo_{0, 0, 0}, boundsHi_{0, 0, 0};
+};
+
+}  // namespace mega
