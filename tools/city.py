@@ -89,7 +89,8 @@ class City:
         self.counts = {}  # props by kind
 
     def road_lines(self):
-        return [-self.half + i * self.pitch + TILE / 2 for i in range(self.blocks + 1)]
+        # Centred on the ground: the outer roads lie wholly inside the edge walls.
+        return [-self.half + i * self.pitch for i in range(self.blocks + 1)]
 
     def build(self):
         size = self.half * 2 + TILE
@@ -259,8 +260,9 @@ class City:
             component], layer="Prop", position=[r2(x), 0, r2(z)], rotation=[0, yaw % 360, 0])
 
     def walls(self, size):
-        # Invisible edges keep everyone inside the city.
-        h, t = 30.0, 2.0
+        # Invisible edges keep everyone inside the city. They are thicker than a unit's landing
+        # jump is long, so one that lands in a wall is pushed back in on the city's side.
+        h, t = 30.0, 8.0
         e = size / 2 + t / 2
         walls = []
         for n, (pos, dims) in enumerate([([e, 0, 0], [t, h, size + 2 * t]), ([-e, 0, 0], [t, h, size + 2 * t]),

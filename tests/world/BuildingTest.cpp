@@ -1,5 +1,6 @@
 // Buildings: the numbers the manager hands out, the order of a hit, the collapse, and the return
 // that waits until the camera no longer sees the building.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -14,8 +15,10 @@
 #include "platform/Animator.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Collider.hpp"
+#include "platform/PhysicsScene.hpp"
 #include "platform/Text.hpp"
 #include "platform/Transform.hpp"
+#include "population/NPCGenerator.hpp"
 #include "population/Stickman.hpp"
 #include "population/StickmansGenerator.hpp"
 #include "world/Building.hpp"
@@ -340,6 +343,36 @@ TEST_P(StageCityTest, EveryBuildingAndPropOfTheCityIsSetUp) {
     }
     EXPECT_GE(manager->uselessObjects.size(), 150u);
     EXPECT_EQ(propKinds.size(), 6u);
+}
+
+// Units land up to 2 units from where they are placed (in x and z) with their controller off:
+// placement points must leave room for that inside the walls, and a unit that still lands in a
+// wall must be nearer its city side, where being pushed out puts it back on the ground.
+TEST_P(StageCityTest, PlacementPointsLeaveRoomForALandingJumpInsideTheWalls) {
+    constexpr float kLandingReach = 2.f;
+    StageLoader::LoadStage(scene, GetParam());
+    std::vector<Bounds> walls;
+    Bounds ground{};
+    for (Collider* c : scene.FindObjectsOfType<Collider>()) {
+        if (c->gameObject().layer() == scene.settings().LayerIndex("Wall")) walls.push_back(PhysicsScene::ShapeBounds(*c));
+        if (c->gameObject().layer() == scene.settings().LayerIndex("Ground")) ground = PhysicsScene::ShapeBounds(*c);
+    }
+    ASSERT_EQ(walls.size(), 4u);
+    for (const Bounds& wall : walls)
+        EXPECT_GT(std::min(wall.size().x, wall.size().z), 2 * kLandingReach);
+    auto* units = scene.FindObjectOfType<NPCGenerator>();
+    ASSERT_NE(units, nullptr);
+    ASSERT_FALSE(units->reserveSpawnPoints.empty());
+    for (auto& point : units->reserveSpawnPoints) {
+        const Vector3 p = point->transform().position();
+        EXPECT_LE(std::fabs(p.x - ground.center.x) + kLandingReach, ground.extents.x) << p;
+        EXPECT_LE(std::fabs(p.z - ground.center.z) + kLandingReach, ground.extents.z) << p;
+        for (const Bounds& wall : walls) {
+            const float dx = std::max({wall.min().x - p.x, 0.f, p.x - wall.max().x});
+            const float dz = std::max({wall.min().z - p.z, 0.f, p.z - wall.max().z});
+            EXPECT_GT(std::max(dx, dz), kLandingReach) << p;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageCityTest, ::testing::Values("Level 1", "Level 2"),
