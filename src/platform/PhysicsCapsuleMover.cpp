@@ -87,6 +87,11 @@ void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
     planes_.clear();
     Gatherer gatherer(*this, lo, hi, Feet(position));
     backend_.broadphase->aabbTestSolid(lo, hi, backend_.layers.CollisionMaskOf(self_->layerBits), gatherer);
+    // Sweeps keep the first of equally near hits (touching neighbours in a crowd): in creation
+    // order, the move does not depend on how the broadphase happens to list things.
+    std::sort(obstacles_.begin(), obstacles_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return EntryOf(a)->serial < EntryOf(b)->serial;
+    });
 }
 
 bool PhysicsCapsuleMover::IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi,

@@ -112,13 +112,28 @@ long long PhysicsGridBroadphase::CellRange::Count() const {
 }
 
 PhysicsGridBroadphase::PhysicsGridBroadphase() : pairs_(std::make_unique<btHashedOverlappingPairCache>()) {
-    float size = kFinestCell;
-    for (Grid& grid : grids_) {
-        grid.cellSize = size;
-        grid.inverseCell = 1.f / size;
+    for (size_t i = 0; i < grids_.size(); ++i) {
+        Grid& grid = grids_[i];
+        grid.cellSize = kFinestCell * static_cast<float>(1 << (2 * (i % kLevels)));
+        grid.inverseCell = 1.f / grid.cellSize;
+        grid.solid = i < static_cast<size_t>(kLevels);
         grid.cells = std::make_unique<CellMap>();
-        size *= 4;
     }
+}
+
+void PhysicsGridBroadphase::Grid::Count(const PairClass& c, int by) {
+    auto count = [by](std::array<int, 32>& counts, uint32_t bits, uint32_t& mask) {
+        for (; bits; bits &= bits - 1) {
+            const int layer = __builtin_ctz(bits);
+            counts[static_cast<size_t>(layer)] += by;
+            if (counts[static_cast<size_t>(layer)] > 0)
+                mask |= 1u << layer;
+            else
+                mask &= ~(1u << layer);
+        }
+    };
+    count(layerCounts, c.layers, layers);
+    count(pairCounts, c.pairs, pairs);
 }
 
 PhysicsGridBroadphase::~PhysicsGridBroadphase() = default;
@@ -126,7 +141,7 @@ PhysicsGridBroadphase::~PhysicsGridBroadphase() = default;
 int PhysicsGridBroadphase::LevelFor(const btVector3& lo, const btVector3& hi) const {
     const float extent = static_cast<float>(std::max(hi.x() - lo.x(), hi.z() - lo.z()));
     for (int level = 0; level < kLevels; ++level)
-        if (extent <= grids_[static_cast<size_t>(level)].cellSize) return level;
+        if (extent <= kFinestCell * static_cast<float>(1 << (2 * level))) return level;
     return kLevels;  // also NaN
 }
 
@@ -144,9 +159,10 @@ void PhysicsGridBroadphase::List(Proxy& p) {
         big_.push_back(&p);
         return;
     }
-    Grid& grid = grids_[static_cast<size_t>(p.level)];
+    Grid& grid = GridOf(p);
     p.memberSlot = grid.members.size();
     grid.members.push_back(&p);
+    grid.Count(p.pairClass, 1);
     p.cells = RangeOf(grid, p.m_aabbMin, p.m_aabbMax);
     for (int x = p.cells.x0; x <= p.cells.x1; ++x)
         for (int z = p.cells.z0; z <= p.cells.z1; ++z) grid.cells->Get(x, z).push_back(p.AsEntry());
@@ -157,8 +173,9 @@ void PhysicsGridBroadphase::Unlist(Proxy& p) {
         SwapErase(big_, p.memberSlot, &Proxy::memberSlot);
         return;
     }
-    Grid& grid = grids_[static_cast<size_t>(p.level)];
+    Grid& grid = GridOf(p);
     SwapErase(grid.members, p.memberSlot, &Proxy::memberSlot);
+    grid.Count(p.pairClass, -1);
     for (int x = p.cells.x0; x <= p.cells.x1; ++x)
         for (int z = p.cells.z0; z <= p.cells.z1; ++z) {
             CellMap::Cell* cell = grid.cells->Find(x, z);
@@ -221,7 +238,7 @@ void PhysicsGridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& a
     p.m_aabbMax = aabbMax;
     Grow(aabbMin, aabbMax);
     const int level = LevelFor(aabbMin, aabbMax);
-    if (level != p.level || (level < kLevels && RangeOf(grids_[static_cast<size_t>(level)], aabbMin, aabbMax) != p.cells)) {
+    if (level != p.level || (level < kLevels && RangeOf(GridOf(p), aabbMin, aabbMax) != p.cells)) {
         Unlist(p);
         List(p);
     }
@@ -251,9 +268,9 @@ void PhysicsGridBroadphase::NextStamp() {
     stamp_ = 1;
 }
 
-void PhysicsGridBroadphase::CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, Want want,
-                                        const void* context, std::vector<Proxy*>& out) {
-    if (grid.members.empty()) return;
+void PhysicsGridBroadphase::CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, const Want& want,
+                                        std::vector<Proxy*>& out) {
+    if (!grid.MayHold(want)) return;
     // Stamped only when taken: a ray's later pieces may still meet what an earlier one missed.
     auto take = [&](Proxy* p) {
         if (p->stamp == stamp_ || !Overlaps(*p, lo, hi)) return;
@@ -264,7 +281,7 @@ void PhysicsGridBroadphase::CollectGrid(Grid& grid, const btVector3& lo, const b
     if (range.Count() > static_cast<long long>(grid.members.size())) {
         // Wider than the grid is full: its members are quicker to look at one by one.
         for (Proxy* p : grid.members)
-            if (want(p->pairClass, context)) take(p);
+            if (want(p->pairClass)) take(p);
         return;
     }
     for (int x = range.x0; x <= range.x1; ++x)
@@ -272,23 +289,22 @@ void PhysicsGridBroadphase::CollectGrid(Grid& grid, const btVector3& lo, const b
             const CellMap::Cell* cell = grid.cells->Find(x, z);
             if (!cell) continue;
             for (const Entry& e : *cell)
-                if (want(e.pairClass, context)) take(e.proxy);
+                if (want(e.pairClass)) take(e.proxy);
         }
 }
 
-void PhysicsGridBroadphase::Collect(const btVector3& lo, const btVector3& hi, Want want, const void* context,
+void PhysicsGridBroadphase::Collect(const btVector3& lo, const btVector3& hi, const Want& want,
                                     std::vector<Proxy*>& out) {
-    for (Grid& grid : grids_) CollectGrid(grid, lo, hi, want, context, out);
+    for (Grid& grid : grids_) CollectGrid(grid, lo, hi, want, out);
     for (Proxy* p : big_)
-        if (want(p->pairClass, context) && Overlaps(*p, lo, hi)) out.push_back(p);
+        if (want(p->pairClass) && Overlaps(*p, lo, hi)) out.push_back(p);
 }
 
 template <class Callback>
-void PhysicsGridBroadphase::Query(const btVector3& lo, const btVector3& hi, Want want, const void* context,
-                                  Callback& callback) {
+void PhysicsGridBroadphase::Query(const btVector3& lo, const btVector3& hi, const Want& want, Callback& callback) {
     std::vector<Proxy*>& found = Scratch();
     NextStamp();
-    Collect(lo, hi, want, context, found);
+    Collect(lo, hi, want, found);
     ++depth_;
     for (Proxy* p : found) callback.process(p);
     --depth_;
@@ -296,16 +312,12 @@ void PhysicsGridBroadphase::Query(const btVector3& lo, const btVector3& hi, Want
 
 void PhysicsGridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                      btBroadphaseAabbCallback& callback) {
-    Want any = [](const PairClass&, const void*) { return true; };
-    Query(aabbMin, aabbMax, any, nullptr, callback);
+    Query(aabbMin, aabbMax, Want{}, callback);
 }
 
 void PhysicsGridBroadphase::aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax, uint32_t layers,
                                           btBroadphaseAabbCallback& callback) {
-    Want solidOnLayers = [](const PairClass& met, const void* mask) {
-        return met.solid && (met.layers & *static_cast<const uint32_t*>(mask)) != 0;
-    };
-    Query(aabbMin, aabbMax, solidOnLayers, &layers, callback);
+    Query(aabbMin, aabbMax, Want{layers, 0, true}, callback);
 }
 
 void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
@@ -319,7 +331,7 @@ void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& r
     if (!ClipToBox(rayFrom, d, boundsLo_ - aabbMax, boundsHi_ - aabbMin, t0, t1)) return;
     std::vector<Proxy*>& found = Scratch();
     NextStamp();
-    Want any = [](const PairClass&, const void*) { return true; };
+    const Want any;
     // Walks the clipped segment a finest cell's length at a time, so near cells come first.
     const btVector3 a = rayFrom + d * t0, b = rayFrom + d * t1;
     const btScalar flat = std::sqrt((b.x() - a.x()) * (b.x() - a.x()) + (b.z() - a.z()) * (b.z() - a.z()));
@@ -335,7 +347,7 @@ void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& r
             hi.setMax(p1);
             lo += aabbMin;
             hi += aabbMax;
-            for (Grid& grid : grids_) CollectGrid(grid, lo, hi, any, nullptr, found);
+            for (Grid& grid : grids_) CollectGrid(grid, lo, hi, any, found);
         }
         for (Proxy* p : big_) found.push_back(p);
     }
@@ -354,11 +366,7 @@ void PhysicsGridBroadphase::FindPairs(Proxy& p) {
     std::vector<Proxy*>& found = Scratch();
     NextStamp();
     p.stamp = stamp_;  // not its own pair
-    Want pairable = [](const PairClass& met, const void* self) {
-        const auto& c = *static_cast<const PairClass*>(self);
-        return (met.layers & c.pairs) != 0 || (met.pairs & c.layers) != 0;
-    };
-    Collect(p.m_aabbMin, p.m_aabbMax, pairable, &p.pairClass, found);
+    Collect(p.m_aabbMin, p.m_aabbMax, Want{p.pairClass.pairs, p.pairClass.layers, false}, found);
     for (Proxy* q : found) {
         if (q == &p) continue;  // a big one is not stamped
         if (q->moved && q->m_uniqueId < p.m_uniqueId) continue;  // that one's search met this one

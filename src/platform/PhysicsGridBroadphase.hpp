@@ -86,7 +86,7 @@ private:
         using btBroadphaseProxy::btBroadphaseProxy;
         PairClass pairClass;
         size_t slot = 0;        // index in proxies_
-        int level = 0;          // its grid, or kLevels for the list of big ones
+        int level = 0;          // its size class, or kLevels for the list of big ones
         size_t memberSlot = 0;  // index in its grid's members (or in big_)
         CellRange cells;
         bool moved = false;     // in moved_ since the last pair search
@@ -94,16 +94,33 @@ private:
         Entry AsEntry() { return {this, pairClass}; }
     };
     class CellMap;
+    // What a query takes: proxies with a layer in `layers` or pairing with one of `pairs`, only
+    // solid ones if asked.
+    struct Want {
+        uint32_t layers = ~0u;
+        uint32_t pairs = 0;
+        bool solidOnly = false;
+        bool operator()(const PairClass& met) const {
+            return (!solidOnly || met.solid) && ((met.layers & layers) != 0 || (met.pairs & pairs) != 0);
+        }
+    };
+    // One size class of solid or trigger boxes, with the layers its members have and pair with,
+    // so that a query can pass over a whole grid it wants nothing from.
     struct Grid {
-        float cellSize;
-        float inverseCell;
+        float cellSize = 0;
+        float inverseCell = 0;
+        bool solid = true;
         std::unique_ptr<CellMap> cells;
         std::vector<Proxy*> members;
+        std::array<int, 32> layerCounts{}, pairCounts{};
+        uint32_t layers = 0, pairs = 0;
+        void Count(const PairClass& c, int by);
+        bool MayHold(const Want& want) const {
+            return !members.empty() && (solid || !want.solidOnly) && ((layers & want.layers) != 0 || (pairs & want.pairs) != 0);
+        }
     };
-    // Decides whether a proxy the query meets is wanted.
-    using Want = bool (*)(const PairClass& met, const void* context);
     template <class Callback>
-    void Query(const btVector3& lo, const btVector3& hi, Want want, const void* context, Callback& callback);
+    void Query(const btVector3& lo, const btVector3& hi, const Want& want, Callback& callback);
 
     int LevelFor(const btVector3& lo, const btVector3& hi) const;
     CellRange RangeOf(const Grid& grid, const btVector3& lo, const btVector3& hi) const;
@@ -113,9 +130,9 @@ private:
     void Grow(const btVector3& lo, const btVector3& hi);
     void NextStamp();
     // The wanted proxies whose boxes overlap [lo, hi], each once per stamp, into `out`.
-    void Collect(const btVector3& lo, const btVector3& hi, Want want, const void* context, std::vector<Proxy*>& out);
-    void CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, Want want, const void* context,
-                     std::vector<Proxy*>& out);
+    void Collect(const btVector3& lo, const btVector3& hi, const Want& want, std::vector<Proxy*>& out);
+    void CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, const Want& want, std::vector<Proxy*>& out);
+    Grid& GridOf(const Proxy& p) { return grids_[static_cast<size_t>(p.level + (p.pairClass.solid ? 0 : kLevels))]; }
     void FindPairs(Proxy& p);
     void DropPartedPairs(btDispatcher* dispatcher);
     // Scratch lists for queries; a callback that queries again gets the next one.
@@ -124,7 +141,7 @@ private:
     Classifier classifier_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::vector<std::unique_ptr<Proxy>> proxies_;
-    std::array<Grid, kLevels> grids_;
+    std::array<Grid, 2 * kLevels> grids_;  // the solid ones, then the triggers
     std::vector<Proxy*> big_;
     std::vector<Proxy*> moved_;
     std::vector<std::vector<Proxy*>> scratch_;
