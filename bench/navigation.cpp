@@ -1,5 +1,6 @@
 // Navigation figures: the navmesh build of the "Level 1" stage, and 100 NavMeshAgent components
-// chasing one moving target (median time per frame).
+// chasing one moving target or crowding round a standing one (median time per frame, and how
+// many cars stand deep in each other).
 //
 // The stage is loaded through StageLoader and its colliders collected the way a stage load does;
 // when it cannot be loaded, a generated city of the same size stands in and the label says so.
@@ -123,17 +124,18 @@ void BM_NavMeshBuildLevel1(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBuildLevel1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The chased monster runs round the square of streets at a steady pace.
-Vector3 TargetAt(int frame) {
+// The chased monster runs round the square of streets at `speed` (0: it stands at a corner).
+Vector3 TargetAt(int frame, float speed) {
     const float lo = kStreets[0], hi = kStreets[2], side = hi - lo;
-    float d = std::fmod(static_cast<float>(frame) * kFrameDelta * kTargetSpeed, 4.f * side);
+    float d = std::fmod(static_cast<float>(frame) * kFrameDelta * speed, 4.f * side);
     if (d < side) return {lo + d, 0, lo};
     if (d < 2 * side) return {hi, 0, lo + d - side};
     if (d < 3 * side) return {hi - (d - 2 * side), 0, hi};
     return {lo, 0, hi - (d - 3 * side)};
 }
 
-void BM_Agents100ChaseOneTarget(benchmark::State& state) {
+// 100 cars after the monster; `targetSpeed` 0 has them crowd round it where it stands.
+void RunChase(benchmark::State& state, float targetSpeed) {
     const StageGeometry& g = Level1();
     Scene scene("Navigation bench");
     scene.settings() = g.settings;
@@ -157,8 +159,20 @@ void BM_Agents100ChaseOneTarget(benchmark::State& state) {
         agents.push_back(&agent);
     }
     int frame = 0, refused = 0;
+    // How the chase looks: agents standing deep in each other, agents inside a building.
+    auto overlapping = [&] {
+        int pairs = 0;
+        for (size_t i = 0; i < agents.size(); ++i)
+            for (size_t j = i + 1; j < agents.size(); ++j) {
+                Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
+                float deep = 0.5f * (agents[i]->radius + agents[j]->radius);
+                pairs += d.x * d.x + d.z * d.z < deep * deep ? 1 : 0;
+            }
+        return pairs;
+    };
+    long overlaps = 0, inside = 0;
     auto runFrame = [&] {
-        Vector3 target = TargetAt(frame++);
+        Vector3 target = TargetAt(frame++, targetSpeed);
         for (NavMeshAgent* agent : agents) refused += agent->SetDestination(target) ? 0 : 1;
         scene.Tick(kFrameDelta);
     };
@@ -171,17 +185,34 @@ void BM_Agents100ChaseOneTarget(benchmark::State& state) {
         double ms = NowMs() - start;
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
+        state.PauseTiming();
+        overlaps += overlapping();
+        for (NavMeshAgent* agent : agents) inside += mesh.IsInsideObstacle(agent->transform().position()) ? 1 : 0;
+        state.ResumeTiming();
     }
-    Vector3 target = TargetAt(frame - 1);
+    Vector3 target = TargetAt(frame - 1, targetSpeed);
     int near = 0;
-    for (NavMeshAgent* agent : agents) near += Vector3::Distance(agent->transform().position(), target) < 15.f ? 1 : 0;
+    double distance = 0;
+    for (NavMeshAgent* agent : agents) {
+        float d = Vector3::Distance(agent->transform().position(), target);
+        near += d < 15.f ? 1 : 0;
+        distance += d;
+    }
     state.SetLabel(g.source);
     state.counters["median_ms"] = Quantile(times, 0.5);
     state.counters["p95_ms"] = Quantile(times, 0.95);
     state.counters["refused_per_frame"] = static_cast<double>(refused) / static_cast<double>(times.size());
     state.counters["agents_within_15m"] = near;
+    state.counters["mean_distance_m"] = distance / static_cast<double>(agents.size());
+    state.counters["deep_overlaps_per_frame"] = static_cast<double>(overlaps) / static_cast<double>(times.size());
+    state.counters["inside_buildings"] = static_cast<double>(inside);
 }
+
+void BM_Agents100ChaseOneTarget(benchmark::State& state) { RunChase(state, kTargetSpeed); }
 BENCHMARK(BM_Agents100ChaseOneTarget)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+void BM_Agents100SurroundStandingTarget(benchmark::State& state) { RunChase(state, 0.f); }
+BENCHMARK(BM_Agents100SurroundStandingTarget)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

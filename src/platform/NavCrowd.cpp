@@ -32,6 +32,13 @@ void ToArray(Vector3 v, float* out) {
 }
 Vector3 FromArray(const float* a) { return {a[0], a[1], a[2]}; }
 
+// Tuned on a hundred cars chasing the monster. The query range (neighbours and walls an agent
+// looks at) is the per-agent cost that grows fastest: four radii (4-7 m for our vehicles) still
+// see two cars closing at full speed a quarter second ahead, and the stronger separation makes
+// up for the shorter reach when the cars crowd round a standing target. Visibility shortcuts
+// are off: they cost a raycast per agent per frame, and on a city's straight streets the
+// corners found each frame already steer straight; topology optimisation still shortens old
+// paths now and then.
 dtCrowdAgentParams MakeParams(float radius, float height, float speed, float acceleration) {
     dtCrowdAgentParams p{};
     p.radius = radius;
@@ -39,11 +46,11 @@ dtCrowdAgentParams MakeParams(float radius, float height, float speed, float acc
     p.maxSpeed = speed;
     p.maxAcceleration = acceleration;
     float range = radius > 0.1f ? radius : 0.1f;
-    p.collisionQueryRange = range * 8.f;
+    p.collisionQueryRange = range * 4.f;
     p.pathOptimizationRange = range * 30.f;
-    p.separationWeight = 2.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.separationWeight = 6.f;
+    p.updateFlags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -86,6 +93,7 @@ void NavCrowd::FreeCrowd() {
     dtFreeNavMeshQuery(query_);
     crowd_ = nullptr;
     query_ = nullptr;
+    lastProjection_ = Projection{};
     for (Slot& s : slots_) s.crowdIndex = -1;
 }
 
@@ -129,15 +137,24 @@ void NavCrowd::Rebind() {
 }
 
 bool NavCrowd::Project(Vector3 p, Vector3& onMesh, unsigned& ref) const {
+    // Obstacles come and go (smashed props), so only the mesh lookup is kept.
     if (!query_ || mesh_->IsInsideObstacle(p)) return false;
-    float center[3], ext[3], nearest[3];
-    ToArray(p, center);
-    ToArray(searchExtents, ext);
-    dtPolyRef found = 0;
-    if (dtStatusFailed(query_->findNearestPoly(center, ext, crowd_->getFilter(0), &found, nearest)) || !found)
-        return false;
-    onMesh = FromArray(nearest);
-    ref = found;
+    Projection& last = lastProjection_;
+    if (!last.valid || last.point != p || last.extents != searchExtents) {
+        last = Projection{true, p, searchExtents, false, {}, 0};
+        float center[3], ext[3], nearest[3];
+        ToArray(p, center);
+        ToArray(searchExtents, ext);
+        dtPolyRef found = 0;
+        if (dtStatusSucceed(query_->findNearestPoly(center, ext, crowd_->getFilter(0), &found, nearest)) && found) {
+            last.found = true;
+            last.onMesh = FromArray(nearest);
+            last.ref = found;
+        }
+    }
+    if (!last.found) return false;
+    onMesh = last.onMesh;
+    ref = last.ref;
     return true;
 }
 

@@ -88,6 +88,15 @@ private:
         unsigned targetRef = 0;
         Listener* listener = nullptr;
     };
+    // The last point put on the mesh and what came of it: every chaser of one target asks for
+    // the same point in a frame.
+    struct Projection {
+        bool valid = false;
+        Vector3 point, extents;
+        bool found = false;
+        Vector3 onMesh;
+        unsigned ref = 0;
+    };
     friend class NavMesh;
     Slot* Find(int agent);
     const Slot* Find(int agent) const;
@@ -106,6 +115,7 @@ private:
     dtNavMeshQuery* query_ = nullptr;  // our own, for corridor edits the crowd's const one cannot do
     std::vector<Slot> slots_;
     int agentCount_ = 0;
+    mutable Projection lastProjection_;
 };
 
 }  // namespace mega

@@ -1,5 +1,6 @@
 // Crowd agents: they reach targets around buildings, refuse what is off the mesh, chase a target
-// that moves every frame, and survive teleports, stops and rebuilds of the mesh.
+// that moves every frame (alone or as a pack that keeps apart), and survive teleports, stops and
+// rebuilds of the mesh.
 #include <gtest/gtest.h>
 
 #include "navigation/NavTestWorld.hpp"
@@ -104,6 +105,46 @@ TEST_F(NavCrowdTest, AgentChasesTargetThatMovesEveryFrame) {
         ASSERT_FALSE(InsideFootprint(crowd.Position(agent), kBuilding));
     }
     EXPECT_LT(FlatDistance(crowd.Position(agent), target), 0.5f);
+}
+
+// A pack of cars after one moving target: none cuts through the building, they keep up with it,
+// and they end up round it rather than on top of each other.
+TEST_F(NavCrowdTest, PackChasingOneTargetKeepsApartAndOutOfTheBuilding) {
+    constexpr int kPack = 16;
+    constexpr float kRadius = 0.5f;
+    std::vector<int> pack;
+    for (int i = 0; i < kPack; ++i) pack.push_back(Add({-20.f + 2.f * static_cast<float>(i % 4), 0, -6.f + 4.f * static_cast<float>(i / 4)}));
+    Vector3 target{15, 0, -20};
+    float deepest = 1e9f;
+    for (int frame = 0; frame < 16 * 60; ++frame) {
+        if (target.z < 10) target.z += 3.f * kDt;
+        for (int a : pack) ASSERT_TRUE(crowd.SetTarget(a, target)) << "frame " << frame;
+        crowd.Update(kDt);
+        for (int a : pack) ASSERT_FALSE(InsideFootprint(crowd.Position(a), kBuilding)) << "frame " << frame;
+        if (frame < 12 * 60) continue;  // the last seconds, once the pack has caught up
+        for (size_t i = 0; i < pack.size(); ++i)
+            for (size_t j = i + 1; j < pack.size(); ++j)
+                deepest = std::min(deepest, FlatDistance(crowd.Position(pack[i]), crowd.Position(pack[j])));
+    }
+    for (int a : pack) EXPECT_LT(FlatDistance(crowd.Position(a), target), 6.f) << "agent " << a;
+    EXPECT_GT(deepest, kRadius) << "two cars stood more than halfway into each other";
+}
+
+// Chasers share the projection of their common target; a rebuild must not reuse one made on the
+// old mesh.
+TEST_F(NavCrowdTest, TargetIsPlacedOnTheMeshAsItIsNow) {
+    int a = Add(kWest), b = Add({-15, 0, 10});
+    Vector3 spot{15, 0, 15};
+    ASSERT_TRUE(crowd.SetTarget(a, spot));
+    ASSERT_TRUE(crowd.SetTarget(b, spot));
+    EXPECT_EQ(crowd.Target(a), crowd.Target(b));
+
+    NavMeshInput walled = BlockWorld();
+    walled.boxes.push_back({{15, 3, 15}, {2, 3, 2}, Quaternion::identity()});
+    ASSERT_TRUE(mesh.Build(walled));
+    EXPECT_FALSE(crowd.SetTarget(a, spot)) << "the spot is inside a new building";
+    ASSERT_TRUE(mesh.Build(BlockWorld()));
+    EXPECT_TRUE(crowd.SetTarget(a, spot));
 }
 
 TEST_F(NavCrowdTest, StoppedAgentBrakesAndWaitsThenResumes) {
