@@ -19,15 +19,29 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+// Hundreds of visibility checks a step ask the same camera: its pose and lens are worked out
+// once per change.
+const Camera::View& Camera::CurrentView() const {
     const Transform& t = transform();
-    Vector3 local = Quaternion::Inverse(t.rotation()) * (world - t.position());
+    if (view_.version != t.version() || view_.fieldOfView != fieldOfView || view_.aspect != aspect) {
+        view_.version = t.version();
+        view_.fieldOfView = fieldOfView;
+        view_.aspect = aspect;
+        view_.position = t.position();
+        view_.toCamera = Quaternion::Inverse(t.rotation());
+        view_.tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    }
+    return view_;
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    const View& view = CurrentView();
+    Vector3 local = view.toCamera * (world - view.position);
     float depth = local.z;
-    float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
     // Behind the camera the projection flips, as in any engine; callers test z.
     float d = std::fabs(depth) < 1e-6f ? 1e-6f : depth;
-    float nx = local.x / (d * tanHalf * aspect);
-    float ny = local.y / (d * tanHalf);
+    float nx = local.x / (d * view.tanHalf * aspect);
+    float ny = local.y / (d * view.tanHalf);
     return {nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, depth};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // A perspective camera looking along its transform's forward (+z).
+#include <cstdint>
+
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
 
@@ -26,6 +28,17 @@ public:
     Matrix4x4 projectionMatrix() const;  // GL clip space
 
     void Reflect(FieldBinder& f) override;
+
+private:
+    struct View {
+        uint64_t version = 0;
+        float fieldOfView = 0, aspect = 0;
+        Vector3 position;
+        Quaternion toCamera;
+        float tanHalf = 0;
+    };
+    const View& CurrentView() const;
+    mutable View view_;
 };
 
 }  // namespace mega
