@@ -31,6 +31,11 @@ IGNORED_LAYER_PAIRS = [
     ["Wall", "Stickman"], ["Wall", "Prop"], ["Wall", "Building"], ["Wall", "Ground"],
 ]
 
+# Layer pairs that collide but never report: stickmen and units walk on the ground and along
+# buildings and walls, while their hit volumes listen only for the monsters' blows.
+SILENT_LAYER_PAIRS = [[crowd, solid] for crowd in ("Stickman", "Unit") for solid in ("Ground", "Building", "Wall")
+                      if [solid, crowd] not in IGNORED_LAYER_PAIRS]
+
 # Experience needed to leave each level, and the level's stats. Fifteen levels: the escalation
 # schedule names levels 2 to 15.
 LEVEL_EXPERIENCE = [60, 120, 200, 320, 480, 700, 950, 1250, 1600, 2000, 2500, 3100, 3800, 4600, 5500]
@@ -394,6 +399,7 @@ def stage(name, next_stage, next_stage_enum, city):
                     [lines[-1], 0, lines[-1]], [lines[1], 0, lines[-2]]]
     return {
         "settings": {"fixedDeltaTime": 0.02, "layers": LAYERS, "ignoredLayerPairs": IGNORED_LAYER_PAIRS,
+                     "silentLayerPairs": SILENT_LAYER_PAIRS,
                      "nextStage": next_stage, "agentRadius": 0.6, "agentHeight": 2.0},
         "objects": match_objects(city, next_stage_enum, player_start, rival_points) + objects +
                    [monument([lines[len(lines) // 2 + 1], 0, mid])],

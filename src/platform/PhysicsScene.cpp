@@ -71,11 +71,15 @@ PhysicsScene::~PhysicsScene() {
 }
 
 void PhysicsScene::ApplySettings() {
-    appliedIgnoredPairs_ = scene_.settings().ignoredLayerPairs;
+    const SceneSettings& settings = scene_.settings();
+    appliedIgnoredPairs_ = settings.ignoredLayerPairs;
+    appliedSilentPairs_ = settings.silentLayerPairs;
+    auto valid = [](int layer) { return layer >= 0 && layer < PhysicsLayerMatrix::kLayers; };
     PhysicsLayerMatrix layers;
-    for (auto [a, b] : scene_.settings().ignoredLayerPairs)
-        if (a >= 0 && a < PhysicsLayerMatrix::kLayers && b >= 0 && b < PhysicsLayerMatrix::kLayers)
-            layers.SetCollision(a, b, false);
+    for (auto [a, b] : settings.ignoredLayerPairs)
+        if (valid(a) && valid(b)) layers.SetCollision(a, b, false);
+    for (auto [a, b] : settings.silentLayerPairs)
+        if (valid(a) && valid(b)) layers.SetReporting(a, b, false);
     world_->SetLayers(layers);
 }
 
@@ -398,7 +402,9 @@ void PhysicsScene::WriteBack() {
 // ---- moves, steps, queries ----
 
 void PhysicsScene::SyncTransforms() {
-    if (scene_.settings().ignoredLayerPairs != appliedIgnoredPairs_) ApplySettings();
+    if (scene_.settings().ignoredLayerPairs != appliedIgnoredPairs_ ||
+        scene_.settings().silentLayerPairs != appliedSilentPairs_)
+        ApplySettings();
     // Bodies first: their parts are placed relative to them.
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);

@@ -64,7 +64,7 @@ private:
     std::unordered_map<const GameObject*, uint32_t> groups_;
     uint32_t nextGroup_ = 1;
     long syncedFrame_ = -1;
-    std::vector<std::pair<int, int>> appliedIgnoredPairs_;
+    std::vector<std::pair<int, int>> appliedIgnoredPairs_, appliedSilentPairs_;
 
     uint32_t GroupOf(const GameObject* bodyObject);
     void RebindSubtree(GameObject& root, const Collider* except = nullptr);

@@ -26,6 +26,9 @@ struct SceneSettings {
     std::vector<std::string> layers{"Default"};  // index = layer number (up to 32)
     // Pairs of layer numbers that neither collide nor report contacts.
     std::vector<std::pair<int, int>> ignoredLayerPairs;
+    // Pairs of layer numbers that collide but never report contacts or trigger entries (a crowd
+    // walking on the ground has nothing to tell it).
+    std::vector<std::pair<int, int>> silentLayerPairs;
     std::string nextStage;
     float agentRadius = 0.6f;
     float agentHeight = 2.0f;

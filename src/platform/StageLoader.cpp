@@ -458,8 +458,9 @@ void StageBuilder::ReadSettings(const Json& j, const std::string& path) {
                 if (!n.is_string()) Fail(p, "expected layer names");
                 s.layers.push_back(n.get<std::string>());
             }
-        } else if (key == "ignoredLayerPairs") {
+        } else if (key == "ignoredLayerPairs" || key == "silentLayerPairs") {
             if (!v.is_array()) Fail(p, "expected an array of [layerA, layerB] pairs");
+            auto& pairs = key == "ignoredLayerPairs" ? s.ignoredLayerPairs : s.silentLayerPairs;
             for (size_t i = 0; i < v.size(); ++i) {
                 const Json& pair = v[i];
                 std::string pp = p + "/" + std::to_string(i);
@@ -467,7 +468,7 @@ void StageBuilder::ReadSettings(const Json& j, const std::string& path) {
                     Fail(pp, "expected [layerA, layerB]");
                 int a = s.LayerIndex(pair[0].get<std::string>()), b = s.LayerIndex(pair[1].get<std::string>());
                 if (a < 0 || b < 0) Fail(pp, "unknown layer name");
-                s.ignoredLayerPairs.push_back({a, b});
+                pairs.push_back({a, b});
             }
         } else {
             Fail(p, "unknown setting");

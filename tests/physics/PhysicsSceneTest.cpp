@@ -397,6 +397,34 @@ TEST_F(PhysicsSceneTest, PairsNobodyListensToAreNotTracked) {
     EXPECT_EQ(ears.last.collider->gameObject().name(), "Ground");
 }
 
+// A crowd's trigger volumes listen for what hits them; on a silent pair with the ground they
+// still stand and walk on it and bump into walls of that layer, but are never paired with it.
+TEST_F(PhysicsSceneTest, SilentLayerPairsCollideButNeverReport) {
+    scene.settings().layers = {"Default", "Ground", "Crowd"};
+    scene.settings().silentLayerPairs = {{1, 2}};
+    Ground().gameObject().SetLayer(1);
+    Box("Wall", {3, 1, 0}, {1, 2, 10}).gameObject().SetLayer(1);
+    CharacterController& walker = Walker("Walker", {0, 0, 0});
+    walker.gameObject().SetLayer(2);
+    auto& volume = walker.gameObject().AddComponent<CapsuleCollider>();
+    volume.isTrigger = true;
+    volume.center = {0, 1, 0};
+    volume.radius = 1.2f;
+    auto& ears = walker.gameObject().AddComponent<Recorder>();
+    Box("Marker", {1, 1, 1.1f}, {0.2f, 0.2f, 0.2f});  // Default layer, within the volume's reach only
+    Steps(2);
+    for (int i = 0; i < 20; ++i) {
+        walker.Move({0.3f, -0.05f, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(walker.transform().position().x, 2.5f - walker.radius, 0.01f) << "the wall still blocks";
+    EXPECT_NEAR(walker.transform().position().y, 0.f, 0.01f) << "the ground still carries";
+    EXPECT_EQ(ears.enters, 0) << "nothing from the ground or the wall";
+    EXPECT_EQ(ears.triggerEnters, 1);
+    ASSERT_NE(ears.lastTrigger, nullptr);
+    EXPECT_EQ(ears.lastTrigger->gameObject().name(), "Marker");
+}
+
 TEST_F(PhysicsSceneTest, StageFileDeclaresCollidersBodiesControllersAndLayers) {
     const char* stage = R"({
       "settings": { "layers": ["Default", "Ground", "Monster", "Ghost"],
