@@ -36,6 +36,30 @@ struct DeepestContact : btCollisionWorld::ContactResultCallback {
     btVector3 normal{0, 1, 0};
 };
 
+// How far two upright capsules overlap side by side, and the level way out for the first.
+// Walkers pushed out of a pile (several placed on one spot) must neither sink into the ground
+// nor climb onto each other.
+bool LevelOverlap(const PhysicsCollider& selfCollider, Vector3 self, float radius, float halfHeight,
+                  const btCollisionObject& other, float& depth, Vector3& direction) {
+    const btMatrix3x3& basis = other.getWorldTransform().getBasis();
+    if (basis[1][1] < btScalar(0.9999)) return false;  // tilted: not a walker
+    const auto& capsule = *static_cast<const btCapsuleShape*>(other.getCollisionShape());
+    const Vector3 center = FromBt(other.getWorldTransform().getOrigin());
+    const float otherRadius = static_cast<float>(capsule.getRadius());
+    const float otherHalf = static_cast<float>(capsule.getHalfHeight()) + otherRadius;
+    depth = 0;
+    // Exactly on top of each other: each walker takes its own way out (the golden angle apart
+    // in creation order), or a pile would move as one.
+    const float angle = static_cast<float>(selfCollider.serial) * 2.3999632f;
+    direction = {std::cos(angle), 0, std::sin(angle)};
+    if (std::fabs(self.y - center.y) >= halfHeight + otherHalf) return true;  // one above the other
+    Vector3 away{self.x - center.x, 0, self.z - center.z};
+    const float distance = away.Magnitude();
+    depth = radius + otherRadius - distance;
+    if (distance > 1e-4f) direction = away * (1.f / distance);
+    return true;
+}
+
 }  // namespace
 
 // Sorts what the move's box touches into ground planes and obstacles.
@@ -268,11 +292,18 @@ Vector3 PhysicsCapsuleMover::Recover(Vector3 position) {
             if (Feet(position) < top) push = std::max(push, top + kSkin - Feet(position));
         self_->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
         for (btCollisionObject* object : obstacles_) {
-            DeepestContact deepest(&self_->object);
-            world.contactPairTest(&self_->object, object, deepest);
-            if (-deepest.depth + kSkin > push && deepest.depth < 0) {
-                push = -deepest.depth + kSkin;
-                direction = FromBt(deepest.normal).Normalized();
+            float depth = 0;
+            Vector3 normal;
+            if (object->getCollisionShape()->getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||
+                !LevelOverlap(*self_, position, radius_, halfHeight_, *object, depth, normal)) {
+                DeepestContact deepest(&self_->object);
+                world.contactPairTest(&self_->object, object, deepest);
+                depth = -deepest.depth;
+                normal = FromBt(deepest.normal).Normalized();
+            }
+            if (depth > 0 && depth + kSkin > push) {
+                push = depth + kSkin;
+                direction = normal;
             }
         }
         if (push <= 0) break;

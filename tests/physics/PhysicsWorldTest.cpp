@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 #include "platform/PhysicsWorld.hpp"
 
@@ -217,6 +218,24 @@ TEST_F(PhysicsWorldTest, CapsuleStartingInsideABoxIsPushedOut) {
     PhysicsCollider* capsule = AddCapsule({0.2f, 0, 0});  // overlaps the box by 0.3
     Move(capsule, {0, -0.05f, 0});
     EXPECT_NEAR(world.Position(capsule).x, 0.f, 0.01f);
+}
+
+// Units sent to the same fallback point land on one spot: they must come apart side by side,
+// none pushed into the ground or onto another's head.
+TEST_F(PhysicsWorldTest, CapsulesPlacedOnOneSpotComeApartLevel) {
+    AddGround();
+    std::vector<PhysicsCollider*> pile;
+    for (int i = 0; i < 4; ++i) pile.push_back(AddCapsule({0, 0, 0}));
+    for (int frame = 0; frame < 10; ++frame)
+        for (PhysicsCollider* c : pile) Move(c, {0, -0.05f, 0});
+    for (size_t i = 0; i < pile.size(); ++i) {
+        Vector3 a = world.Position(pile[i]);
+        EXPECT_NEAR(a.y, 1.f, 0.01f) << "capsule " << i;
+        for (size_t j = i + 1; j < pile.size(); ++j) {
+            Vector3 b = world.Position(pile[j]);
+            EXPECT_GE(Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}), 0.99f) << i << " and " << j;
+        }
+    }
 }
 
 TEST_F(PhysicsWorldTest, DisabledCapsuleDoesNotMove) {
