@@ -332,13 +332,16 @@ void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& r
     std::vector<Proxy*>& found = Scratch();
     NextStamp();
     const Want any;
-    // Walks the clipped segment a finest cell's length at a time, so near cells come first.
+    // Each grid is walked a cell of its own at a time along the clipped segment.
     const btVector3 a = rayFrom + d * t0, b = rayFrom + d * t1;
     const btScalar flat = std::sqrt((b.x() - a.x()) * (b.x() - a.x()) + (b.z() - a.z()) * (b.z() - a.z()));
-    const long long pieces = std::max(1LL, static_cast<long long>(std::ceil(flat / kFinestCell)));
-    if (pieces > kMaxRayPieces) {
-        for (auto& owned : proxies_) found.push_back(owned.get());
-    } else {
+    for (Grid& grid : grids_) {
+        if (grid.members.empty()) continue;
+        const long long pieces = std::max(1LL, static_cast<long long>(std::ceil(flat * grid.inverseCell)));
+        if (pieces > kMaxRayPieces) {
+            found.insert(found.end(), grid.members.begin(), grid.members.end());
+            continue;
+        }
         for (long long i = 0; i < pieces; ++i) {
             btVector3 p0 = a + (b - a) * (static_cast<btScalar>(i) / pieces);
             btVector3 p1 = a + (b - a) * (static_cast<btScalar>(i + 1) / pieces);
@@ -347,18 +350,25 @@ void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& r
             hi.setMax(p1);
             lo += aabbMin;
             hi += aabbMax;
-            for (Grid& grid : grids_) CollectGrid(grid, lo, hi, any, found);
+            CollectGrid(grid, lo, hi, any, found);
         }
-        for (Proxy* p : big_) found.push_back(p);
     }
-    ++depth_;
+    found.insert(found.end(), big_.begin(), big_.end());
+    // Offered nearest first, by where the ray enters each box.
+    std::vector<std::pair<btScalar, Proxy*>> crossed;
+    crossed.reserve(found.size());
     for (Proxy* p : found) {
         const btVector3 bounds[2] = {p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin};
         btScalar tmin = 0;
         if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, 0,
                        rayCallback.m_lambda_max))
-            rayCallback.process(p);
+            crossed.push_back({tmin, p});
     }
+    std::sort(crossed.begin(), crossed.end(), [](const auto& x, const auto& y) {
+        return x.first < y.first || (x.first == y.first && x.second->m_uniqueId < y.second->m_uniqueId);
+    });
+    ++depth_;
+    for (const auto& [entry, p] : crossed) rayCallback.process(p);
     --depth_;
 }
 

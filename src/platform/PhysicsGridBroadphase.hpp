@@ -53,8 +53,8 @@ public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
     void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
-    // Every proxy whose box, grown by the cast shape's [aabbMin, aabbMax], the segment crosses;
-    // nearer cells first.
+    // Every proxy whose box, grown by the cast shape's [aabbMin, aabbMax], the segment crosses,
+    // in the order the segment enters them.
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  const btVector3& aabbMin = btVector3(0, 0, 0),
                  const btVector3& aabbMax = btVector3(0, 0, 0)) override;
