@@ -323,6 +323,17 @@ void PhysicsGridBroadphase::aabbTestSolid(const btVector3& aabbMin, const btVect
 void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                                     btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                                     const btVector3& aabbMax) {
+    RayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax, Want{});
+}
+
+void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                                    btBroadphaseRayCallback& rayCallback, uint32_t layers) {
+    RayTest(rayFrom, rayTo, rayCallback, btVector3(0, 0, 0), btVector3(0, 0, 0), Want{layers, 0, false});
+}
+
+void PhysicsGridBroadphase::RayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                                    btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                                    const btVector3& aabbMax, const Want& want) {
     if (!hasBounds_) return;
     // The cast shape's box at a point of the ray overlaps a proxy's box exactly when the point
     // lies in the proxy's box grown by the cast box.
@@ -331,15 +342,15 @@ void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& r
     if (!ClipToBox(rayFrom, d, boundsLo_ - aabbMax, boundsHi_ - aabbMin, t0, t1)) return;
     std::vector<Proxy*>& found = Scratch();
     NextStamp();
-    const Want any;
     // Each grid is walked a cell of its own at a time along the clipped segment.
     const btVector3 a = rayFrom + d * t0, b = rayFrom + d * t1;
     const btScalar flat = std::sqrt((b.x() - a.x()) * (b.x() - a.x()) + (b.z() - a.z()) * (b.z() - a.z()));
     for (Grid& grid : grids_) {
-        if (grid.members.empty()) continue;
+        if (!grid.MayHold(want)) continue;
         const long long pieces = std::max(1LL, static_cast<long long>(std::ceil(flat * grid.inverseCell)));
         if (pieces > kMaxRayPieces) {
-            found.insert(found.end(), grid.members.begin(), grid.members.end());
+            for (Proxy* p : grid.members)
+                if (want(p->pairClass)) found.push_back(p);
             continue;
         }
         for (long long i = 0; i < pieces; ++i) {
@@ -350,10 +361,11 @@ void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& r
             hi.setMax(p1);
             lo += aabbMin;
             hi += aabbMax;
-            CollectGrid(grid, lo, hi, any, found);
+            CollectGrid(grid, lo, hi, want, found);
         }
     }
-    found.insert(found.end(), big_.begin(), big_.end());
+    for (Proxy* p : big_)
+        if (want(p->pairClass)) found.push_back(p);
     // Offered nearest first, by where the ray enters each box.
     std::vector<std::pair<btScalar, Proxy*>> crossed;
     crossed.reserve(found.size());
@@ -367,8 +379,12 @@ void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& r
     std::sort(crossed.begin(), crossed.end(), [](const auto& x, const auto& y) {
         return x.first < y.first || (x.first == y.first && x.second->m_uniqueId < y.second->m_uniqueId);
     });
+    // A callback that shortens m_lambda_max as it finds hits is spared the boxes beyond them.
     ++depth_;
-    for (const auto& [entry, p] : crossed) rayCallback.process(p);
+    for (const auto& [entry, p] : crossed) {
+        if (entry > rayCallback.m_lambda_max) break;
+        rayCallback.process(p);
+    }
     --depth_;
 }
 

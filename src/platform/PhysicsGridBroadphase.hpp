@@ -58,6 +58,9 @@ public:
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  const btVector3& aabbMin = btVector3(0, 0, 0),
                  const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    // Only proxies with a layer in `layers`, for a thin ray.
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 uint32_t layers);
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
     // Only solid proxies with a layer in `layers`.
     void aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax, uint32_t layers,
@@ -133,6 +136,8 @@ private:
     void Collect(const btVector3& lo, const btVector3& hi, const Want& want, std::vector<Proxy*>& out);
     void CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, const Want& want, std::vector<Proxy*>& out);
     Grid& GridOf(const Proxy& p) { return grids_[static_cast<size_t>(p.level + (p.pairClass.solid ? 0 : kLevels))]; }
+    void RayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin, const btVector3& aabbMax, const Want& want);
     void FindPairs(Proxy& p);
     void DropPartedPairs(btDispatcher* dispatcher);
     // Scratch lists for queries; a callback that queries again gets the next one.

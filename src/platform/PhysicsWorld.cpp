@@ -85,6 +85,34 @@ private:
     bool hitTriggers_;
 };
 
+// Offers the broadphase's candidates, nearest first, to the exact test of each object, and
+// shortens the ray to the nearest hit so far so that the boxes beyond it are passed over.
+struct NearestFirstRay : btBroadphaseRayCallback {
+    NearestFirstRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from_(btQuaternion::getIdentity(), from), to_(btQuaternion::getIdentity(), to), result_(result) {
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        length_ = direction.dot(to - from);
+        m_lambda_max = length_;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+        btCollisionWorld::rayTestSingle(from_, to_, object, object->getCollisionShape(), object->getWorldTransform(),
+                                        result_);
+        m_lambda_max = std::min(m_lambda_max, result_.m_closestHitFraction * length_);
+        return true;
+    }
+
+private:
+    btTransform from_, to_;
+    btCollisionWorld::RayResultCallback& result_;
+    btScalar length_ = 0;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -624,7 +652,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask
     float length = std::min(maxDistance, impl_->WorldReach(ray.origin));
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + direction * length);
     LayerRayCallback callback(from, to, layerMask, hitTriggers);
-    impl_->backend.world->rayTest(from, to, callback);
+    NearestFirstRay nearestFirst(from, to, callback);
+    impl_->backend.broadphase->rayTest(from, to, nearestFirst, layerMask);
     if (!callback.hasHit() || !callback.collider) return false;
     hit.distance = static_cast<float>(callback.m_closestHitFraction) * length;
     hit.point = ray.origin + direction * hit.distance;
