@@ -627,6 +627,33 @@ TEST(PhysicsGridBroadphaseRayTest, OffersNearerProxiesFirst) {
               "huge coarse fine3 fine2 mid fine1");
 }
 
+// A ray for some layers passes over the rest, and a callback that shortens the ray as it finds
+// hits is not offered the boxes beyond the nearest one.
+TEST(PhysicsGridBroadphaseRayTest, LayeredRayOffersItsLayersUpToTheNearestHit) {
+    struct StopAtFirst : RayRecorder {
+        using RayRecorder::RayRecorder;
+        bool process(const btBroadphaseProxy* proxy) override {
+            RayRecorder::process(proxy);
+            m_lambda_max = proxy->m_aabbMin.x();  // as if it hit the near face
+            return true;
+        }
+    };
+    Named scene;
+    scene.ClassifyByUserPointer();
+    PairClass ground{1u << 3, 0, true}, crowd{1u << 9, 0, true};
+    scene.Add("crowd", Around(5, 0, 1), &crowd);
+    scene.Add("near", Around(20, 0, 6), &ground);
+    scene.Add("far", Around(60, 0, 6), &ground);
+    scene.Add("huge", {btVector3(100, 0, -300), btVector3(400, 1, 300)}, &ground);
+    const btVector3 from(0, 0.5f, 0), to(500, 0.5f, 0);
+    RayRecorder all(from, to);
+    scene.grid.rayTest(from, to, all, 1u << 3);
+    EXPECT_EQ(scene.Names(all.seen, false), "near far huge");
+    StopAtFirst first(from, to);
+    scene.grid.rayTest(from, to, first, 1u << 3);
+    EXPECT_EQ(scene.Names(first.seen, false), "near");
+}
+
 // Random rays and cast shapes over a crowd of boxes in the grids: a ray offers exactly the boxes
 // its swept shape crosses, each once, by where it enters them (to within a piece of the walk).
 TEST(PhysicsGridBroadphaseRayTest, MatchesABruteForceLookOverRandomRays) {
