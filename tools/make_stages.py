@@ -20,21 +20,22 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 STAGES = os.path.join(ROOT, "assets", "stages")
 
 LAYERS = ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI",
-          "Building", "Monster", "Stickman", "Unit", "Prop", "Effect", "Wall"]
+          "Building", "Monster", "Stickman", "Unit", "Prop", "Effect", "Wall", "Vehicle"]
 
-# Layer pairs that never touch: crowds pass through each other, effects touch nothing but the
-# ground, walls only stop monsters and units.
+# Layer pairs that never touch: crowds (stickmen, units on foot) pass through each other, effects
+# touch nothing but the ground, walls only stop monsters, units and vehicles.
 IGNORED_LAYER_PAIRS = [
-    ["Stickman", "Stickman"], ["Stickman", "Prop"], ["Stickman", "Unit"],
-    ["Effect", "Effect"], ["Effect", "Monster"], ["Effect", "Stickman"], ["Effect", "Unit"],
+    ["Stickman", "Stickman"], ["Stickman", "Prop"], ["Stickman", "Unit"], ["Stickman", "Vehicle"],
+    ["Unit", "Unit"],
+    ["Effect", "Effect"], ["Effect", "Monster"], ["Effect", "Stickman"], ["Effect", "Unit"], ["Effect", "Vehicle"],
     ["Effect", "Building"], ["Effect", "Prop"], ["Effect", "Wall"],
     ["Wall", "Stickman"], ["Wall", "Prop"], ["Wall", "Building"], ["Wall", "Ground"],
 ]
 
-# Layer pairs that collide but never report: stickmen and units walk on the ground and along
-# buildings and walls, while their hit volumes listen only for the monsters' blows.
-SILENT_LAYER_PAIRS = [[crowd, solid] for crowd in ("Stickman", "Unit") for solid in ("Ground", "Building", "Wall")
-                      if [solid, crowd] not in IGNORED_LAYER_PAIRS]
+# Layer pairs that collide but never report: stickmen, units and vehicles move on the ground and
+# along buildings and walls, while their hit volumes listen only for the monsters' blows.
+SILENT_LAYER_PAIRS = [[mover, solid] for mover in ("Stickman", "Unit", "Vehicle") for solid in ("Ground", "Building", "Wall")
+                      if [solid, mover] not in IGNORED_LAYER_PAIRS]
 
 # Experience needed to leave each level, and the level's stats. Fifteen levels: the escalation
 # schedule names levels 2 to 15.

@@ -88,7 +88,7 @@ def vehicle(name, model, npc_type, hp, experience, money, speed, size, radius, f
          "characterController": ref(uid), "dash": ref(uid), "navMeshAgent": ref(uid), "type": npc_type,
          "carDestroyEffector": ref(uid), "enableSetter": ref(uid)},
     ]
-    o = {"id": uid, "name": name, "layer": "Unit", "components": components}
+    o = {"id": uid, "name": name, "layer": "Vehicle", "components": components}
     if weapon:
         components[-1]["weapon"] = ref("weapon")
         o["children"] = [{"id": "weapon", "name": "Weapon", "position": [0, size[1] + fly_height, 0],

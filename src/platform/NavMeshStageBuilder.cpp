@@ -16,7 +16,7 @@ namespace mega {
 namespace {
 
 // Layers of things that move or are not there to stand in the way.
-constexpr const char* kNeverObstacles[] = {"Monster", "Stickman", "Unit", "Effect", "UI"};
+constexpr const char* kNeverObstacles[] = {"Monster", "Stickman", "Unit", "Vehicle", "Effect", "UI"};
 
 double NowMs() {
     using namespace std::chrono;

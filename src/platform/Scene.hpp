@@ -33,7 +33,7 @@ struct SceneSettings {
     float agentRadius = 0.6f;
     float agentHeight = 2.0f;
     // Navmesh layers by name. Unset: "Ground" is walkable, and every other layer except those
-    // of moving things (monsters, stickmen, units, effects, UI) holds static obstacles.
+    // of moving things (monsters, stickmen, units, vehicles, effects, UI) holds static obstacles.
     std::optional<std::vector<std::string>> navWalkableLayers;
     std::optional<std::vector<std::string>> navObstacleLayers;
     int LayerIndex(const std::string& name) const;  // -1 when unknown

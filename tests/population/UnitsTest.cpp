@@ -36,7 +36,7 @@ std::string UnitsStage() {
                                {"smallTankTemplate", "SmallTank"}, {"bigTankTemplate", "BigTank"},
                                {"helicopterTemplate", "Helicopter"}};
     for (auto& f : fields) templates += std::string(", \"") + f[0] + "\": \"templates/units/" + f[1] + ".json\"";
-    return std::string(R"({"settings": {"layers": ["Default", "Ground", "Monster", "Unit", "Effect"],
+    return std::string(R"({"settings": {"layers": ["Default", "Ground", "Monster", "Unit", "Effect", "Vehicle"],
         "ignoredLayerPairs": [["Unit", "Unit"]]}, "objects": [
       {"id": "camera", "name": "Camera", "position": [0, 30, -20], "rotation": [55, 0, 0],
        "components": [{"type": "Camera", "fieldOfView": 50}]},

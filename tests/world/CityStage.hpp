@@ -28,7 +28,7 @@ protected:
     // `outside` objects beside the city.
     void LoadCity(const std::string& city, const std::string& manager = "", const std::string& outside = "") {
         std::string stage = R"({"settings": {"layers": ["Default", "Ground", "Building", "Monster", "Stickman",
-                                   "Unit", "Prop", "Effect", "Wall"]},
+                                   "Unit", "Prop", "Effect", "Wall", "Vehicle"]},
             "objects": [
               {"id": "camera", "name": "Camera", "position": [0, 20, -20], "rotation": [45, 0, 0],
                "components": [{"type": "Camera"}]},
