@@ -75,11 +75,15 @@ public:
         const PhysicsEntry* e = EntryOf(object);
         if (!e || e->isTrigger || (self.group != 0 && e->group == self.group)) return true;
         if (!mover_.backend_.layers.CollidesAny(self.layerBits, e->layerBits)) return true;
+        // The broadphase lists boxes with room to move; the object's own box decides.
+        Obstacle obstacle{object, {}, {}};
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.lo, obstacle.hi);
+        if (!BoxesOverlap(obstacle.lo, obstacle.hi, lo_, hi_)) return true;
         float top = 0;
         if (!e->isBody && mover_.IsGroundPlane(static_cast<const PhysicsCollider&>(*e), lo_, hi_, feet_, top))
             mover_.planes_.push_back(top);
         else
-            mover_.obstacles_.push_back(object);
+            mover_.obstacles_.push_back(obstacle);
         return true;
     }
 
@@ -113,8 +117,8 @@ void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
     backend_.broadphase->aabbTestSolid(lo, hi, backend_.layers.CollisionMaskOf(self_->layerBits), gatherer);
     // Sweeps keep the first of equally near hits (touching neighbours in a crowd): in creation
     // order, the move does not depend on how the broadphase happens to list things.
-    std::sort(obstacles_.begin(), obstacles_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-        return EntryOf(a)->serial < EntryOf(b)->serial;
+    std::sort(obstacles_.begin(), obstacles_.end(), [](const Obstacle& a, const Obstacle& b) {
+        return EntryOf(a.object)->serial < EntryOf(b.object)->serial;
     });
 }
 
@@ -166,9 +170,9 @@ PhysicsCapsuleMover::Hit PhysicsCapsuleMover::Sweep(Vector3 from, Vector3 delta)
     btCollisionWorld::ClosestConvexResultCallback result(f, to);
     result.m_closestHitFraction = best.fraction;
     const bool capsule = shape_->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
-    for (btCollisionObject* object : obstacles_) {
-        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!BoxesOverlap(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    for (const Obstacle& obstacle : obstacles_) {
+        if (!BoxesOverlap(lo, hi, obstacle.lo, obstacle.hi)) continue;
+        btCollisionObject* object = obstacle.object;
         const btCollisionShape* shape = object->getCollisionShape();
         const int type = shape->getShapeType();
         if (capsule && (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE)) {
@@ -291,7 +295,8 @@ Vector3 PhysicsCapsuleMover::Recover(Vector3 position) {
         for (float top : planes_)
             if (Feet(position) < top) push = std::max(push, top + kSkin - Feet(position));
         self_->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
-        for (btCollisionObject* object : obstacles_) {
+        for (const Obstacle& obstacle : obstacles_) {
+            btCollisionObject* object = obstacle.object;
             float depth = 0;
             Vector3 normal;
             if (object->getCollisionShape()->getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||

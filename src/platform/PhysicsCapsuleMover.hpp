@@ -51,7 +51,11 @@ private:
     float lifted_ = 0;
     bool stepped_ = false;
     CollisionFlags flags_ = CollisionFlags::None;
-    std::vector<btCollisionObject*> obstacles_;
+    struct Obstacle {
+        btCollisionObject* object;
+        btVector3 lo, hi;  // its box now
+    };
+    std::vector<Obstacle> obstacles_;
     std::vector<float> planes_;  // heights of the ground planes' top faces
 };
 

@@ -24,6 +24,12 @@ bool Overlaps(const btBroadphaseProxy& p, const btVector3& lo, const btVector3& 
     return TestAabbAgainstAabb2(p.m_aabbMin, p.m_aabbMax, lo, hi);
 }
 
+// [lo, hi] holds [innerLo, innerHi].
+bool Contains(const btVector3& lo, const btVector3& hi, const btVector3& innerLo, const btVector3& innerHi) {
+    return lo.x() <= innerLo.x() && lo.y() <= innerLo.y() && lo.z() <= innerLo.z() && hi.x() >= innerHi.x() &&
+           hi.y() >= innerHi.y() && hi.z() >= innerHi.z();
+}
+
 template <class T>
 void SwapErase(std::vector<T*>& list, size_t slot, size_t T::*slotOf) {
     list[slot] = list.back();
@@ -111,7 +117,8 @@ long long PhysicsGridBroadphase::CellRange::Count() const {
     return (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(z1) - z0 + 1);
 }
 
-PhysicsGridBroadphase::PhysicsGridBroadphase() : pairs_(std::make_unique<btHashedOverlappingPairCache>()) {
+PhysicsGridBroadphase::PhysicsGridBroadphase(float margin)
+    : margin_(margin > 0 ? margin : 0), pairs_(std::make_unique<btHashedOverlappingPairCache>()) {
     for (size_t i = 0; i < grids_.size(); ++i) {
         Grid& grid = grids_[i];
         grid.cellSize = kFinestCell * static_cast<float>(1 << (2 * (i % kLevels)));
@@ -207,14 +214,16 @@ void PhysicsGridBroadphase::Grow(const btVector3& lo, const btVector3& hi) {
 btBroadphaseProxy* PhysicsGridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                                       void* userPtr, int collisionFilterGroup,
                                                       int collisionFilterMask, btDispatcher*) {
-    auto owned = std::make_unique<Proxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    const btVector3 margin(margin_, margin_, margin_);
+    auto owned = std::make_unique<Proxy>(aabbMin - margin, aabbMax + margin, userPtr, collisionFilterGroup,
+                                         collisionFilterMask);
     Proxy& p = *owned;
     p.m_uniqueId = nextUid_++;
     if (classifier_) p.pairClass = classifier_(p);
     p.slot = proxies_.size();
     proxies_.push_back(std::move(owned));
     List(p);
-    Grow(aabbMin, aabbMax);
+    Grow(p.m_aabbMin, p.m_aabbMax);
     MarkMoved(p);
     return &p;
 }
@@ -233,12 +242,20 @@ void PhysicsGridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher*
 void PhysicsGridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                     btDispatcher*) {
     auto& p = *static_cast<Proxy*>(proxy);
-    if (p.m_aabbMin == aabbMin && p.m_aabbMax == aabbMax) return;
-    p.m_aabbMin = aabbMin;
-    p.m_aabbMax = aabbMax;
-    Grow(aabbMin, aabbMax);
-    const int level = LevelFor(aabbMin, aabbMax);
-    if (level != p.level || (level < kLevels && RangeOf(GridOf(p), aabbMin, aabbMax) != p.cells)) {
+    // Still inside the box it is listed with, and not lost in it: nothing changes for queries or
+    // pairs.
+    const btVector3 margin(margin_, margin_, margin_);
+    const btVector3 loose = margin * 2;
+    if (margin_ > 0 ? Contains(p.m_aabbMin, p.m_aabbMax, aabbMin, aabbMax) &&
+                          Contains(aabbMin - loose, aabbMax + loose, p.m_aabbMin, p.m_aabbMax)
+                    : p.m_aabbMin == aabbMin && p.m_aabbMax == aabbMax)
+        return;
+    p.m_aabbMin = aabbMin - margin;
+    p.m_aabbMax = aabbMax + margin;
+    Grow(p.m_aabbMin, p.m_aabbMax);
+    const int level = LevelFor(p.m_aabbMin, p.m_aabbMax);
+    if (level != p.level ||
+        (level < kLevels && RangeOf(grids_[static_cast<size_t>(level)], p.m_aabbMin, p.m_aabbMax) != p.cells)) {
         Unlist(p);
         List(p);
     }

@@ -38,7 +38,11 @@ public:
     };
     using Classifier = std::function<PairClass(const btBroadphaseProxy&)>;
 
-    PhysicsGridBroadphase();
+    // Boxes are listed grown by `margin` on every side and stay put while the box they are given
+    // stays inside: a walker is listed and searched for pairs again every few frames, not every
+    // one. Pairs and query answers are by listed boxes, so they are found a margin early.
+    static constexpr float kDefaultMargin = 0.2f;
+    explicit PhysicsGridBroadphase(float margin = kDefaultMargin);
     ~PhysicsGridBroadphase() override;
     PhysicsGridBroadphase(const PhysicsGridBroadphase&) = delete;
     PhysicsGridBroadphase& operator=(const PhysicsGridBroadphase&) = delete;
@@ -144,6 +148,7 @@ private:
     std::vector<Proxy*>& Scratch();
 
     Classifier classifier_;
+    float margin_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::vector<std::unique_ptr<Proxy>> proxies_;
     std::array<Grid, 2 * kLevels> grids_;  // the solid ones, then the triggers

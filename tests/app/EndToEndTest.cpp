@@ -72,12 +72,15 @@ TEST_F(EndToEnd, BothStagesPlayATimedMatchAndPayTheReward) {
     for (const char* stage : {"Level 1", "Level 2"}) {
         SCOPED_TRACE(stage);
         fs::remove_all(dir_ / "data");
-        ASSERT_EQ(Run(kOneMatch, std::string("--stage \"") + stage + "\""), 0) << Output();
+        // The monster stands idle at the start for the whole minute; on this seed no rival happens
+        // on it and eats it first (a run is the same for the same seed, but any change to how the
+        // city plays out may need another).
+        ASSERT_EQ(Run(kOneMatch, std::string("--seed 3 --stage \"") + stage + "\""), 0) << Output();
         json report = Report();
         ASSERT_EQ(report["matches"].size(), 1u) << report.dump(1);
         const json& match = report["matches"][0];
         EXPECT_EQ(match["stage"], stage);
-        EXPECT_EQ(match["endReason"], "timer");
+        EXPECT_EQ(match["endReason"], "timer") << "the idle monster was eaten: pick another seed";
         ASSERT_EQ(match["results"].size(), 6u);
         int players = 0;
         for (size_t i = 0; i < 6; ++i) {

@@ -104,7 +104,7 @@ private:
     btCollisionDispatcher dispatcher_{&configuration_};
 
 public:
-    PhysicsGridBroadphase grid;  // last: it goes before the dispatcher it may call
+    PhysicsGridBroadphase grid{0};  // exact boxes; last: it goes before the dispatcher it may call
 };
 
 // Proxies with names, so that what a query offers reads as a list of names.
@@ -378,6 +378,43 @@ TEST_F(PhysicsGridBroadphasePairTest, MatchesABruteForceLookOverRandomMoves) {
             ASSERT_EQ(got, want) << "query " << q;
         }
     }
+}
+
+// Listed boxes are grown by the margin and stay put while the box they are given stays inside:
+// pairs come a margin early, a small move changes nothing, a long one or a big shrink re-lists.
+TEST(PhysicsGridBroadphaseMarginTest, BoxesAreListedWithRoomToMove) {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    PhysicsGridBroadphase grid(0.5f);
+    auto add = [&](const Box& b) {
+        return grid.createProxy(b.lo, b.hi, BOX_SHAPE_PROXYTYPE, nullptr, btBroadphaseProxy::DefaultFilter,
+                                btBroadphaseProxy::AllFilter, &dispatcher);
+    };
+    auto listed = [&](btBroadphaseProxy* p) {
+        Box b;
+        grid.getAabb(p, b.lo, b.hi);
+        return b;
+    };
+    btBroadphaseProxy* a = add(Around(0, 0, 1));
+    btBroadphaseProxy* b = add(Around(1.6f, 0, 1));  // 0.6 apart: the grown boxes meet
+    grid.calculateOverlappingPairs(&dispatcher);
+    EXPECT_NE(grid.getOverlappingPairCache()->findPair(a, b), nullptr);
+    EXPECT_NEAR(listed(a).lo.x(), -1.f, 1e-6f);
+
+    Box nudged = Around(0.3f, 0, 1);
+    grid.setAabb(a, nudged.lo, nudged.hi, &dispatcher);
+    EXPECT_NEAR(listed(a).lo.x(), -1.f, 1e-6f) << "still inside: listed as it was";
+
+    Box away = Around(-5, 0, 1);
+    grid.setAabb(a, away.lo, away.hi, &dispatcher);
+    EXPECT_NEAR(listed(a).lo.x(), -6.f, 1e-6f);
+    grid.calculateOverlappingPairs(&dispatcher);
+    EXPECT_EQ(grid.getOverlappingPairCache()->findPair(a, b), nullptr);
+
+    Box big = Around(-5, 0, 6), small = Around(-5, 0, 1);
+    grid.setAabb(a, big.lo, big.hi, &dispatcher);
+    grid.setAabb(a, small.lo, small.hi, &dispatcher);
+    EXPECT_NEAR(listed(a).lo.x(), -6.f, 1e-6f) << "shrunk far inside its listed box: listed anew";
 }
 
 // ---- pair classes ----
