@@ -88,12 +88,6 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 
 Quaternion Quaternion::Normalized() const { return FromGlm(glm::normalize(ToGlm(*this))); }
 
-Quaternion Quaternion::operator*(Quaternion o) const { return FromGlm(ToGlm(*this) * ToGlm(o)); }
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    glm::vec3 r = ToGlm(*this) * glm::vec3(v.x, v.y, v.z);
-    return {r.x, r.y, r.z};
-}
 
 Vector3 Quaternion::EulerAngles() const {
     // Inverse of q = qy * qx * qz: rotation matrix R = Ry * Rx * Rz.

@@ -85,8 +85,16 @@ struct Quaternion {
     // Euler angles in degrees, each in [0, 360).
     Vector3 EulerAngles() const;
     Quaternion Normalized() const;
-    Quaternion operator*(Quaternion o) const;
-    Vector3 operator*(Vector3 v) const;
+    // Inline: every move, pose and viewport point turns vectors.
+    constexpr Quaternion operator*(Quaternion o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+                w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    constexpr Vector3 operator*(Vector3 v) const {
+        const Vector3 q{x, y, z};
+        const Vector3 t = Vector3::Cross(q, v) * 2.f;
+        return v + t * w + Vector3::Cross(q, t);
+    }
     constexpr bool operator==(const Quaternion&) const = default;
 };
 
