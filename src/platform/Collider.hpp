@@ -62,6 +62,7 @@ private:
     std::weak_ptr<GameObject> bodyRef_;   // tells when that object is gone
     GameObject* syncedParent_ = nullptr;  // a new parent may mean a new body
     uint64_t syncedVersion_ = 0;          // transform version the world last saw
+    Vector3 syncedPosition_;              // the object's position then
     Vector3 syncedScale_;
     int syncedLayer_ = -1;
     bool syncedTrigger_ = false;

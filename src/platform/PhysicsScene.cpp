@@ -197,6 +197,7 @@ void PhysicsScene::Create(Collider& c) {
     }
     c.handle_ = world_->CreateCollider(desc, body);
     c.syncedVersion_ = t.version();
+    c.syncedPosition_ = t.position();
     c.syncedScale_ = t.lossyScale();
     c.syncedLayer_ = desc.layer;
     c.syncedTrigger_ = c.isTrigger;
@@ -223,9 +224,13 @@ void PhysicsScene::SyncCollider(Collider& c) {
     const GameObject& object = c.gameObject();
     size_t components = object.components().size();
     if (c.bodyObject_ && c.bodyObject_ != &object) components += c.bodyObject_->components().size() << 16;
-    if (!moved && !shapeChanged && object.layer() == c.syncedLayer_ && c.isTrigger == c.syncedTrigger_ &&
-        components == c.syncedComponents_ && c.handle_)
+    const bool sameSetUp = !shapeChanged && object.layer() == c.syncedLayer_ && c.isTrigger == c.syncedTrigger_ &&
+                           components == c.syncedComponents_ && c.handle_;
+    if (!moved && sameSetUp) return;
+    if (moved && sameSetUp && c.IsController() && IsOnlyTurned(static_cast<const CharacterController&>(c))) {
+        c.syncedVersion_ = t.version();
         return;
+    }
     // Re-parented under another body, out of one, or a trigger flip on a part of a body.
     if (!c.handle_ || (moved && Reparented(c) && FindBodyObject(c) != c.bodyObject_) ||
         (c.isTrigger != c.syncedTrigger_ && c.handle_->body)) {
@@ -268,6 +273,14 @@ void PhysicsScene::SyncCollider(Collider& c) {
     if (IsFinite(pose.position) && (!Near(pose.position, h->position) || !Near(pose.rotation, h->rotation)))
         world_->SetPose(h, pose.position, pose.rotation);
     c.syncedVersion_ = t.version();
+    c.syncedPosition_ = t.position();
+}
+
+// A walker turns after every move; its upright capsule stays where the move left it.
+bool PhysicsScene::IsOnlyTurned(const CharacterController& c) {
+    const Transform& t = c.transform();
+    return c.center.x == 0 && c.center.z == 0 && t.position() == c.syncedPosition_ && t.lossyScale() == c.syncedScale_ &&
+           !Reparented(c);
 }
 
 Bounds PhysicsScene::ShapeBounds(const Collider& c) {
@@ -422,6 +435,7 @@ CollisionFlags PhysicsScene::Move(CharacterController& c, Vector3 displacement) 
     Vector3 offset = t.rotation() * Vector3::Scale(c.center, t.lossyScale());
     t.SetPosition(result.position - offset);
     c.syncedVersion_ = t.version();
+    c.syncedPosition_ = t.position();
     return result.flags;
 }
 

@@ -76,6 +76,7 @@ private:
     void DestroyBody(Rigidbody& b);
     GameObject* FindBodyObject(const Collider& c) const;
     static bool Reparented(const Collider& c);
+    static bool IsOnlyTurned(const CharacterController& c);
     unsigned ListenMask(const Collider& c, size_t& componentCount) const;
     void WriteBack();
     void DeliverContacts();
