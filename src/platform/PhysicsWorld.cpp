@@ -101,13 +101,49 @@ struct NearestFirstRay : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
-        btCollisionWorld::rayTestSingle(from_, to_, object, object->getCollisionShape(), object->getWorldTransform(),
-                                        result_);
+        if (!HitsBoxFromOutside(*object))
+            btCollisionWorld::rayTestSingle(from_, to_, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), result_);
         m_lambda_max = std::min(m_lambda_max, result_.m_closestHitFraction * length_);
         return true;
     }
 
 private:
+    // The ground, walls, buildings and props are boxes: a ray from outside one meets its faces
+    // exactly, for a fraction of the general convex test. False leaves the object to that test
+    // (other shapes, and rays that start inside).
+    bool HitsBoxFromOutside(btCollisionObject& object) {
+        if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        const auto& box = *static_cast<const btBoxShape*>(object.getCollisionShape());
+        const btTransform& pose = object.getWorldTransform();
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        const btVector3 from = pose.invXform(from_.getOrigin()), to = pose.invXform(to_.getOrigin());
+        const btVector3 d = to - from;
+        btScalar enter = 0, exit = 1;
+        int face = -1;
+        for (int axis = 0; axis < 3; ++axis) {
+            const bool inside = from[axis] >= -half[axis] && from[axis] <= half[axis];
+            if (d[axis] == 0) {
+                if (!inside) return true;  // alongside the slab, never in it: a miss
+                continue;
+            }
+            btScalar near = (-half[axis] - from[axis]) / d[axis], far = (half[axis] - from[axis]) / d[axis];
+            if (near > far) std::swap(near, far);
+            if (!inside && near > enter) {
+                enter = near;
+                face = axis;
+            }
+            exit = std::min(exit, far);
+        }
+        if (face < 0) return false;  // starts inside the box
+        if (enter > exit || enter >= result_.m_closestHitFraction) return true;
+        btVector3 normal(0, 0, 0);
+        normal[face] = d[face] > 0 ? -1 : 1;
+        btCollisionWorld::LocalRayResult hit(&object, nullptr, pose.getBasis() * normal, enter);
+        result_.addSingleResult(hit, true);
+        return true;
+    }
+
     btTransform from_, to_;
     btCollisionWorld::RayResultCallback& result_;
     btScalar length_ = 0;

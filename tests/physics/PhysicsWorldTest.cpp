@@ -398,6 +398,19 @@ TEST_F(PhysicsWorldTest, RayReturnsTheNearestHitOnTheMaskedLayers) {
     EXPECT_FALSE(world.Raycast({{0, 0, 0}, {-1, 0, 0}}, PhysicsWorld::kUnlimited, ~0u, hit));
 }
 
+// Boxes are met face by face, a turned one at its turned faces.
+TEST_F(PhysicsWorldTest, RayMeetsTurnedBoxesAtTheirFaces) {
+    PhysicsCollider* turned = AddBox({10, 0, 0}, {1, 1, 1}, 0, false, Quaternion::Euler(0, 45, 0));
+    PhysicsRayHit hit;
+    ASSERT_TRUE(world.Raycast({{0, 0, 0}, {1, 0, 0}}, PhysicsWorld::kUnlimited, ~0u, hit));
+    EXPECT_EQ(hit.collider, turned);
+    EXPECT_NEAR(hit.distance, 10 - std::sqrt(2.f), 1e-3f) << "the corner points at the ray";
+    ASSERT_TRUE(world.Raycast({{0, 0, 0.5f}, {1, 0, 0}}, PhysicsWorld::kUnlimited, ~0u, hit));
+    EXPECT_NEAR(hit.normal.x, -std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(hit.normal.z, std::sqrt(0.5f), 1e-3f);
+    EXPECT_FALSE(world.Raycast({{0, 2, 0}, {1, 0, 0}}, PhysicsWorld::kUnlimited, ~0u, hit)) << "passes above";
+}
+
 TEST_F(PhysicsWorldTest, RayCanSkipTriggers) {
     AddBox({5, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, true);
     PhysicsCollider* solid = AddBox({10, 0, 0}, {0.5f, 0.5f, 0.5f});
