@@ -46,11 +46,10 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 }
 
 Ray Camera::ViewportPointToRay(Vector3 viewport) const {
-    const Transform& t = transform();
-    float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
-    Vector3 local{(viewport.x * 2 - 1) * tanHalf * aspect, (viewport.y * 2 - 1) * tanHalf, 1};
-    Vector3 dir = (t.rotation() * local).Normalized();
-    return {t.position() + dir * nearClipPlane, dir};
+    const View& view = CurrentView();
+    Vector3 local{(viewport.x * 2 - 1) * view.tanHalf * aspect, (viewport.y * 2 - 1) * view.tanHalf, 1};
+    Vector3 dir = (Quaternion::Inverse(view.toCamera) * local).Normalized();
+    return {view.position + dir * nearClipPlane, dir};
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {

@@ -88,7 +88,6 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 
 Quaternion Quaternion::Normalized() const { return FromGlm(glm::normalize(ToGlm(*this))); }
 
-
 Vector3 Quaternion::EulerAngles() const {
     // Inverse of q = qy * qx * qz: rotation matrix R = Ry * Rx * Rz.
     Quaternion q = Normalized();

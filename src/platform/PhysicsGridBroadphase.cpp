@@ -317,8 +317,8 @@ void PhysicsGridBroadphase::Collect(const btVector3& lo, const btVector3& hi, co
         if (want(p->pairClass) && Overlaps(*p, lo, hi)) out.push_back(p);
 }
 
-template <class Callback>
-void PhysicsGridBroadphase::Query(const btVector3& lo, const btVector3& hi, const Want& want, Callback& callback) {
+void PhysicsGridBroadphase::Query(const btVector3& lo, const btVector3& hi, const Want& want,
+                                  btBroadphaseAabbCallback& callback) {
     std::vector<Proxy*>& found = Scratch();
     NextStamp();
     Collect(lo, hi, want, found);

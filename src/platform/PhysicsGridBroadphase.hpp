@@ -126,8 +126,7 @@ private:
             return !members.empty() && (solid || !want.solidOnly) && ((layers & want.layers) != 0 || (pairs & want.pairs) != 0);
         }
     };
-    template <class Callback>
-    void Query(const btVector3& lo, const btVector3& hi, const Want& want, Callback& callback);
+    void Query(const btVector3& lo, const btVector3& hi, const Want& want, btBroadphaseAabbCallback& callback);
 
     int LevelFor(const btVector3& lo, const btVector3& hi) const;
     CellRange RangeOf(const Grid& grid, const btVector3& lo, const btVector3& hi) const;

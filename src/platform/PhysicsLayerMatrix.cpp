@@ -35,10 +35,4 @@ uint32_t PhysicsLayerMatrix::MaskOf(const std::array<uint32_t, kLayers>& m, uint
     return mask;
 }
 
-bool PhysicsLayerMatrix::Any(const std::array<uint32_t, kLayers>& m, uint32_t bitsA, uint32_t bitsB) {
-    for (uint32_t bits = bitsA; bits; bits &= bits - 1)
-        if (m[__builtin_ctz(bits)] & bitsB) return true;
-    return false;
-}
-
 }  // namespace mega

@@ -20,20 +20,16 @@ public:
 
     bool Collides(int a, int b) const { return (collide_[Index(a)] >> Index(b)) & 1u; }
     bool Reports(int a, int b) const { return (report_[Index(a)] >> Index(b)) & 1u; }
-    // Layers that `layer` collides with / reports with, as bits.
-    uint32_t CollisionMask(int layer) const { return collide_[Index(layer)]; }
-    uint32_t ReportMask(int layer) const { return report_[Index(layer)]; }
-    // Layers that any layer of `bits` collides / reports with.
+    // Layers that any layer of `bits` collides / reports with, as bits.
     uint32_t CollisionMaskOf(uint32_t bits) const { return MaskOf(collide_, bits); }
     uint32_t ReportMaskOf(uint32_t bits) const { return MaskOf(report_, bits); }
     // Any layer of `bitsA` against any layer of `bitsB` (bodies made of several layers).
-    bool CollidesAny(uint32_t bitsA, uint32_t bitsB) const { return Any(collide_, bitsA, bitsB); }
-    bool ReportsAny(uint32_t bitsA, uint32_t bitsB) const { return Any(report_, bitsA, bitsB); }
+    bool CollidesAny(uint32_t bitsA, uint32_t bitsB) const { return (MaskOf(collide_, bitsA) & bitsB) != 0; }
+    bool ReportsAny(uint32_t bitsA, uint32_t bitsB) const { return (MaskOf(report_, bitsA) & bitsB) != 0; }
 
 private:
     static int Index(int layer) { return layer & (kLayers - 1); }
     static uint32_t MaskOf(const std::array<uint32_t, kLayers>& m, uint32_t bits);
-    static bool Any(const std::array<uint32_t, kLayers>& m, uint32_t bitsA, uint32_t bitsB);
     static void Set(std::array<uint32_t, kLayers>& m, int a, int b, bool on);
 
     std::array<uint32_t, kLayers> collide_;
