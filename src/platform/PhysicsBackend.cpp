@@ -63,6 +63,43 @@ PhysicsGridBroadphase::PairClass PhysicsBackend::PairClassOf(const btBroadphaseP
     return c;
 }
 
+bool CapsuleOrBoxBounds(const btCollisionObject& object, btVector3& lo, btVector3& hi) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    const int type = shape->getShapeType();
+    btVector3 half;
+    if (type == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& capsule = *static_cast<const btCapsuleShape*>(shape);
+        const btScalar r = capsule.getRadius();
+        half.setValue(r, r, r);
+        half[capsule.getUpAxis()] = r + capsule.getHalfHeight();
+    } else if (type == BOX_SHAPE_PROXYTYPE) {
+        const auto& box = *static_cast<const btBoxShape*>(shape);
+        const btScalar margin = box.getMargin();
+        half = box.getHalfExtentsWithoutMargin() + btVector3(margin, margin, margin);
+    } else {
+        return false;
+    }
+    const btTransform& t = object.getWorldTransform();
+    const btMatrix3x3 turned = t.getBasis().absolute();
+    const btVector3 extent = half.dot3(turned[0], turned[1], turned[2]);
+    lo = t.getOrigin() - extent;
+    hi = t.getOrigin() + extent;
+    return true;
+}
+
+void PhysicsBackend::UpdateBounds(btCollisionObject& object) {
+    if (!object.getBroadphaseHandle()) return;  // not in the world
+    // A dynamic body's box also covers where it is heading: Bullet's own update knows how.
+    const bool dynamic = object.getInternalType() == btCollisionObject::CO_RIGID_BODY && !object.isStaticOrKinematicObject();
+    btVector3 lo, hi;
+    if (dynamic || !CapsuleOrBoxBounds(object, lo, hi)) {
+        world->updateSingleAabb(&object);
+        return;
+    }
+    const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    broadphase->setAabb(object.getBroadphaseHandle(), lo - contact, hi + contact, dispatcher.get());
+}
+
 bool PhysicsBackend::ShouldPair(const PhysicsEntry& a, const PhysicsEntry& b) const {
     if (a.group != 0 && a.group == b.group) return false;
     if (a.motion == PhysicsMotion::Static && b.motion == PhysicsMotion::Static) return false;

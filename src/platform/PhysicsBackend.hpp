@@ -14,6 +14,10 @@
 
 namespace mega {
 
+// The box around a capsule or box object, by the same sums as the shapes' own getAabb without
+// the virtual call; false for other shapes.
+bool CapsuleOrBoxBounds(const btCollisionObject& object, btVector3& lo, btVector3& hi);
+
 struct PhysicsBackend {
     PhysicsBackend();
     ~PhysicsBackend();
@@ -23,8 +27,9 @@ struct PhysicsBackend {
     // The broadphase rule: should these two ever be paired?
     bool ShouldPair(const PhysicsEntry& a, const PhysicsEntry& b) const;
     PhysicsGridBroadphase::PairClass PairClassOf(const btBroadphaseProxy& proxy) const;
-    // Recomputes the broadphase box of an object after its pose or shape changed.
-    void UpdateBounds(btCollisionObject& object) { world->updateSingleAabb(&object); }
+    // Recomputes the broadphase box of an object after its pose or shape changed: Bullet's box
+    // with its contact margin.
+    void UpdateBounds(btCollisionObject& object);
 
     PhysicsLayerMatrix layers;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;

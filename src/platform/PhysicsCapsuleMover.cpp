@@ -77,7 +77,8 @@ public:
         if (!mover_.backend_.layers.CollidesAny(self.layerBits, e->layerBits)) return true;
         // The broadphase lists boxes with room to move; the object's own box decides.
         Obstacle obstacle{object, {}, {}};
-        object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.lo, obstacle.hi);
+        if (!CapsuleOrBoxBounds(*object, obstacle.lo, obstacle.hi))
+            object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.lo, obstacle.hi);
         if (!BoxesOverlap(obstacle.lo, obstacle.hi, lo_, hi_)) return true;
         float top = 0;
         if (!e->isBody && mover_.IsGroundPlane(static_cast<const PhysicsCollider&>(*e), lo_, hi_, feet_, top))

@@ -13,11 +13,11 @@ constexpr float kCellLimit = 1 << 30;  // cell coordinates stay far inside int
 constexpr long long kMaxRayPieces = 1 << 14;
 
 int CellCoordinate(btScalar v, float inverseCell) {
-    const float c = static_cast<float>(v) * inverseCell;
-    if (!(c > -kCellLimit)) return static_cast<int>(-kCellLimit);  // also NaN
-    if (c >= kCellLimit) return static_cast<int>(kCellLimit);
+    float c = static_cast<float>(v) * inverseCell;
+    c = c > -kCellLimit ? c : -kCellLimit;  // also NaN
+    c = c < kCellLimit ? c : kCellLimit;
     const int i = static_cast<int>(c);
-    return c < static_cast<float>(i) ? i - 1 : i;  // floor, without the library call
+    return i - (c < static_cast<float>(i));  // floor, without the library call
 }
 
 bool Overlaps(const btBroadphaseProxy& p, const btVector3& lo, const btVector3& hi) {
@@ -121,7 +121,8 @@ PhysicsGridBroadphase::PhysicsGridBroadphase(float margin)
     : margin_(margin > 0 ? margin : 0), pairs_(std::make_unique<btHashedOverlappingPairCache>()) {
     for (size_t i = 0; i < grids_.size(); ++i) {
         Grid& grid = grids_[i];
-        grid.cellSize = kFinestCell * static_cast<float>(1 << (2 * (i % kLevels)));
+        grid.shift = 2 * static_cast<int>(i % kLevels);
+        grid.cellSize = kFinestCell * static_cast<float>(1 << grid.shift);
         grid.inverseCell = 1.f / grid.cellSize;
         grid.solid = i < static_cast<size_t>(kLevels);
         grid.cells = std::make_unique<CellMap>();
@@ -152,10 +153,21 @@ int PhysicsGridBroadphase::LevelFor(const btVector3& lo, const btVector3& hi) co
     return kLevels;  // also NaN
 }
 
+// Cells nest: four cells a side of one grid make one cell of the next, so the cells of every grid
+// follow from the finest ones by a shift (a floor division for negative coordinates too).
+PhysicsGridBroadphase::CellRange PhysicsGridBroadphase::FineRange(const btVector3& lo, const btVector3& hi) {
+    constexpr float inverse = 1.f / kFinestCell;
+    return {CellCoordinate(lo.x(), inverse), CellCoordinate(lo.z(), inverse), CellCoordinate(hi.x(), inverse),
+            CellCoordinate(hi.z(), inverse)};
+}
+
+PhysicsGridBroadphase::CellRange PhysicsGridBroadphase::CellRange::Coarser(int shift) const {
+    return {x0 >> shift, z0 >> shift, x1 >> shift, z1 >> shift};
+}
+
 PhysicsGridBroadphase::CellRange PhysicsGridBroadphase::RangeOf(const Grid& grid, const btVector3& lo,
-                                                                 const btVector3& hi) const {
-    return {CellCoordinate(lo.x(), grid.inverseCell), CellCoordinate(lo.z(), grid.inverseCell),
-            CellCoordinate(hi.x(), grid.inverseCell), CellCoordinate(hi.z(), grid.inverseCell)};
+                                                                 const btVector3& hi) {
+    return FineRange(lo, hi).Coarser(grid.shift);
 }
 
 void PhysicsGridBroadphase::List(Proxy& p) {
@@ -285,16 +297,15 @@ void PhysicsGridBroadphase::NextStamp() {
     stamp_ = 1;
 }
 
-void PhysicsGridBroadphase::CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, const Want& want,
-                                        std::vector<Proxy*>& out) {
-    if (!grid.MayHold(want)) return;
+void PhysicsGridBroadphase::CollectGrid(Grid& grid, const CellRange& fine, const btVector3& lo, const btVector3& hi,
+                                        const Want& want, std::vector<Proxy*>& out) {
     // Stamped only when taken: a ray's later pieces may still meet what an earlier one missed.
     auto take = [&](Proxy* p) {
         if (p->stamp == stamp_ || !Overlaps(*p, lo, hi)) return;
         p->stamp = stamp_;
         out.push_back(p);
     };
-    const CellRange range = RangeOf(grid, lo, hi);
+    const CellRange range = fine.Coarser(grid.shift);
     if (range.Count() > static_cast<long long>(grid.members.size())) {
         // Wider than the grid is full: its members are quicker to look at one by one.
         for (Proxy* p : grid.members)
@@ -312,7 +323,9 @@ void PhysicsGridBroadphase::CollectGrid(Grid& grid, const btVector3& lo, const b
 
 void PhysicsGridBroadphase::Collect(const btVector3& lo, const btVector3& hi, const Want& want,
                                     std::vector<Proxy*>& out) {
-    for (Grid& grid : grids_) CollectGrid(grid, lo, hi, want, out);
+    const CellRange fine = FineRange(lo, hi);
+    for (Grid& grid : grids_)
+        if (grid.MayHold(want)) CollectGrid(grid, fine, lo, hi, want, out);
     for (Proxy* p : big_)
         if (want(p->pairClass) && Overlaps(*p, lo, hi)) out.push_back(p);
 }
@@ -378,7 +391,7 @@ void PhysicsGridBroadphase::RayTest(const btVector3& rayFrom, const btVector3& r
             hi.setMax(p1);
             lo += aabbMin;
             hi += aabbMax;
-            CollectGrid(grid, lo, hi, want, found);
+            CollectGrid(grid, FineRange(lo, hi), lo, hi, want, found);
         }
     }
     for (Proxy* p : big_)

@@ -88,6 +88,7 @@ private:
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // inclusive; empty when x1 < x0
         bool operator==(const CellRange&) const = default;
         long long Count() const;
+        CellRange Coarser(int shift) const;  // the same box in cells 2^shift times wider
     };
     struct Proxy : btBroadphaseProxy {
         using btBroadphaseProxy::btBroadphaseProxy;
@@ -116,6 +117,7 @@ private:
     struct Grid {
         float cellSize = 0;
         float inverseCell = 0;
+        int shift = 0;  // its cells are 2^shift finest cells a side
         bool solid = true;
         std::unique_ptr<CellMap> cells;
         std::vector<Proxy*> members;
@@ -129,7 +131,8 @@ private:
     void Query(const btVector3& lo, const btVector3& hi, const Want& want, btBroadphaseAabbCallback& callback);
 
     int LevelFor(const btVector3& lo, const btVector3& hi) const;
-    CellRange RangeOf(const Grid& grid, const btVector3& lo, const btVector3& hi) const;
+    static CellRange FineRange(const btVector3& lo, const btVector3& hi);
+    static CellRange RangeOf(const Grid& grid, const btVector3& lo, const btVector3& hi);
     void List(Proxy& p);
     void Unlist(Proxy& p);
     void MarkMoved(Proxy& p);
@@ -137,7 +140,8 @@ private:
     void NextStamp();
     // The wanted proxies whose boxes overlap [lo, hi], each once per stamp, into `out`.
     void Collect(const btVector3& lo, const btVector3& hi, const Want& want, std::vector<Proxy*>& out);
-    void CollectGrid(Grid& grid, const btVector3& lo, const btVector3& hi, const Want& want, std::vector<Proxy*>& out);
+    void CollectGrid(Grid& grid, const CellRange& fine, const btVector3& lo, const btVector3& hi, const Want& want,
+                     std::vector<Proxy*>& out);
     Grid& GridOf(const Proxy& p) { return grids_[static_cast<size_t>(p.level + (p.pairClass.solid ? 0 : kLevels))]; }
     void RayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  const btVector3& aabbMin, const btVector3& aabbMax, const Want& want);

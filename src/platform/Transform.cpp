@@ -16,7 +16,7 @@ void Transform::MarkDirty() {
 
 void Transform::Recompute() const {
     Transform* p = parent();
-    if (!p) {
+    if (!p || p->IsWorldIdentity()) {
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
@@ -25,6 +25,8 @@ void Transform::Recompute() const {
         worldScale_ = Vector3::Scale(p->lossyScale(), localScale_);
         worldPosition_ = p->TransformPoint(localPosition_);
     }
+    worldIsIdentity_ = worldPosition_ == Vector3::zero() && worldRotation_ == Quaternion::identity() &&
+                       worldScale_ == Vector3::one();
     dirty_ = false;
 }
 
@@ -56,12 +58,12 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(Vector3 p) {
     Transform* par = parent();
-    SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
+    SetLocalPosition(par && !par->IsWorldIdentity() ? par->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(Quaternion q) {
     Transform* par = parent();
-    SetLocalRotation(par ? Quaternion::Inverse(par->rotation()) * q : q);
+    SetLocalRotation(par && !par->IsWorldIdentity() ? Quaternion::Inverse(par->rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

@@ -55,6 +55,12 @@ public:
 private:
     void MarkDirty();
     void Recompute() const;
+    // Whether the world pose is the identity: the children of such a transform (containers of
+    // spawned objects) take their local pose as it is, without the arithmetic.
+    bool IsWorldIdentity() const {
+        if (dirty_) Recompute();
+        return worldIsIdentity_;
+    }
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -63,6 +69,7 @@ private:
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
+    mutable bool worldIsIdentity_ = false;
     uint64_t version_ = 1;
 };
 
