@@ -57,6 +57,7 @@ PhysicsGridBroadphase::PairClass PhysicsBackend::PairClassOf(const btBroadphaseP
     if (!e) return c;
     c.layers = e->layerBits;
     c.solid = !e->isTrigger;
+    c.moving = e->motion != PhysicsMotion::Static;
     c.pairs = 0;
     if (e->motion == PhysicsMotion::Dynamic) c.pairs |= layers.CollisionMaskOf(e->layerBits);
     if (e->listensContacts || e->listensTriggers) c.pairs |= layers.ReportMaskOf(e->layerBits);

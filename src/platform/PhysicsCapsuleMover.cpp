@@ -69,23 +69,26 @@ public:
         : mover_(mover), lo_(lo), hi_(hi), feet_(feet) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        Take(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    void Take(btCollisionObject* object) {
         const PhysicsCollider& self = *mover_.self_;
-        if (object == &self.object) return true;
+        if (object == &self.object) return;
         const PhysicsEntry* e = EntryOf(object);
-        if (!e || e->isTrigger || (self.group != 0 && e->group == self.group)) return true;
-        if (!mover_.backend_.layers.CollidesAny(self.layerBits, e->layerBits)) return true;
+        if (!e || e->isTrigger || (self.group != 0 && e->group == self.group)) return;
+        if (!mover_.backend_.layers.CollidesAny(self.layerBits, e->layerBits)) return;
         // The broadphase lists boxes with room to move; the object's own box decides.
         Obstacle obstacle{object, {}, {}};
         if (!CapsuleOrBoxBounds(*object, obstacle.lo, obstacle.hi))
             object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.lo, obstacle.hi);
-        if (!BoxesOverlap(obstacle.lo, obstacle.hi, lo_, hi_)) return true;
+        if (!BoxesOverlap(obstacle.lo, obstacle.hi, lo_, hi_)) return;
         float top = 0;
         if (!e->isBody && mover_.IsGroundPlane(static_cast<const PhysicsCollider&>(*e), lo_, hi_, feet_, top))
             mover_.planes_.push_back(top);
         else
             mover_.obstacles_.push_back(obstacle);
-        return true;
     }
 
 private:
@@ -93,6 +96,20 @@ private:
     btVector3 lo_, hi_;
     float feet_;
 };
+
+namespace {
+
+// Collects the objects of what a query finds.
+struct ObjectList : btBroadphaseAabbCallback {
+    explicit ObjectList(std::vector<btCollisionObject*>& out) : out_(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out_.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<btCollisionObject*>& out_;
+};
+
+}  // namespace
 
 void PhysicsCapsuleMover::Begin(PhysicsCollider& capsule, const CapsuleMoveSettings& settings) {
     self_ = &capsule;
@@ -114,13 +131,37 @@ void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
     btVector3 lo = ToBt(position) - extent, hi = ToBt(position) + extent;
     obstacles_.clear();
     planes_.clear();
+    const uint32_t mask = backend_.layers.CollisionMaskOf(self_->layerBits);
     Gatherer gatherer(*this, lo, hi, Feet(position));
-    backend_.broadphase->aabbTestSolid(lo, hi, backend_.layers.CollisionMaskOf(self_->layerBits), gatherer);
+    // The city stands still: what is static around the walker is looked up once for a stretch
+    // of its way, what moves at every move.
+    for (btCollisionObject* object : KeptStatics(lo, hi, mask)) gatherer.Take(object);
+    backend_.broadphase->aabbTestSolid(lo, hi, mask, gatherer, PhysicsGridBroadphase::Motion::Moving);
     // Sweeps keep the first of equally near hits (touching neighbours in a crowd): in creation
     // order, the move does not depend on how the broadphase happens to list things.
     std::sort(obstacles_.begin(), obstacles_.end(), [](const Obstacle& a, const Obstacle& b) {
         return EntryOf(a.object)->serial < EntryOf(b.object)->serial;
     });
+}
+
+const std::vector<btCollisionObject*>& PhysicsCapsuleMover::KeptStatics(const btVector3& lo, const btVector3& hi,
+                                                                        uint32_t mask) {
+    PhysicsStaticSurroundings& kept = self_->surroundings;
+    const uint64_t epoch = backend_.broadphase->staticEpoch();
+    const bool inside = lo.x() >= kept.lo.x() && lo.y() >= kept.lo.y() && lo.z() >= kept.lo.z() &&
+                        hi.x() <= kept.hi.x() && hi.y() <= kept.hi.y() && hi.z() <= kept.hi.z();
+    if (kept.epoch == epoch && kept.mask == mask && inside) return kept.objects;
+    // Anything static whose listed box meets the kept box; its own box stays inside the listed
+    // one until it is listed again, which changes the epoch.
+    const btVector3 room(kStaticRoom, kStaticRoom, kStaticRoom);
+    kept.epoch = epoch;
+    kept.mask = mask;
+    kept.lo = lo - room;
+    kept.hi = hi + room;
+    kept.objects.clear();
+    ObjectList list(kept.objects);
+    backend_.broadphase->aabbTestSolid(kept.lo, kept.hi, mask, list, PhysicsGridBroadphase::Motion::Static);
+    return kept.objects;
 }
 
 bool PhysicsCapsuleMover::IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi,

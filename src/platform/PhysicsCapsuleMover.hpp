@@ -2,8 +2,9 @@
 // Engine-internal (physics sources only): moves an upright kinematic capsule by a displacement,
 // sweeping it through the world and sliding along what it hits.
 //
-// A move costs one broadphase box query. What it finds is split into ground planes (static boxes
-// lying flat whose top face spans the whole reach of the move, handled analytically) and
+// A move costs one broadphase box query for what moves, and now and then one for what is static
+// around it (see PhysicsStaticSurroundings). What it finds is split into ground planes (static
+// boxes lying flat whose top face spans the whole reach of the move, handled analytically) and
 // obstacles, which get Bullet convex sweeps. A walker in the open sweeps nothing at all.
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace mega {
 class PhysicsCapsuleMover {
 public:
     static constexpr float kSkin = 0.003f;  // gap kept to what the capsule rests against
+    // How far around a move its static surroundings are looked up: a walker gets a few dozen
+    // frames out of one look-up.
+    static constexpr float kStaticRoom = 1.f;
 
     explicit PhysicsCapsuleMover(PhysicsBackend& backend) : backend_(backend) {}
 
@@ -32,6 +36,8 @@ private:
 
     void Begin(PhysicsCollider& capsule, const CapsuleMoveSettings& settings);
     void Gather(Vector3 position, Vector3 displacement);
+    // The static objects that may meet [lo, hi], kept with the capsule.
+    const std::vector<btCollisionObject*>& KeptStatics(const btVector3& lo, const btVector3& hi, uint32_t mask);
     bool IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi, float feet,
                        float& top) const;
     Hit Sweep(Vector3 from, Vector3 delta) const;

@@ -1,6 +1,8 @@
 #pragma once
 // Engine-internal (physics sources only): one collider of a PhysicsWorld and its Bullet objects.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/PhysicsEntry.hpp"
 #include "platform/PhysicsShape.hpp"
@@ -8,6 +10,16 @@
 namespace mega {
 
 struct PhysicsBody;
+
+// The static solid objects around a walker, as the capsule mover last looked them up: kept from
+// move to move while the walker stays inside `lo`..`hi` and nothing static changes (the
+// broadphase's static epoch holds). Only the mover reads it.
+struct PhysicsStaticSurroundings {
+    uint64_t epoch = 0;  // 0: nothing kept
+    uint32_t mask = 0;   // the layers looked for
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    std::vector<btCollisionObject*> objects;
+};
 
 struct PhysicsCollider : PhysicsEntry {
     PhysicsShape shape;
@@ -24,6 +36,7 @@ struct PhysicsCollider : PhysicsEntry {
     // A capsule that may overlap something (just enabled, moved by hand or resized) is pushed out
     // at its next move.
     bool needsRecovery = true;
+    PhysicsStaticSurroundings surroundings;
     void* user = nullptr;
     size_t slot = 0;  // index in the world's list
 };

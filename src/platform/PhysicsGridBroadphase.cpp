@@ -60,7 +60,28 @@ bool ClipToBox(const btVector3& from, const btVector3& d, const btVector3& lo, c
 // a walker crossing back and forth should not make and unmake them).
 class PhysicsGridBroadphase::CellMap {
 public:
-    using Cell = std::vector<Entry>;
+    // A cell's entries, with the layers they have and pair with: a query passes over a cell it
+    // wants nothing from (a crowd of walkers that ignore each other) without looking inside.
+    struct Cell {
+        std::vector<Entry> entries;
+        uint32_t layers = 0, pairs = 0;
+        void Add(const Entry& e) {
+            entries.push_back(e);
+            layers |= e.pairClass.layers;
+            pairs |= e.pairClass.pairs;
+        }
+        void Remove(const Proxy* p) {
+            auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.proxy == p; });
+            if (it == entries.end()) return;
+            *it = entries.back();
+            entries.pop_back();
+            layers = pairs = 0;
+            for (const Entry& e : entries) {
+                layers |= e.pairClass.layers;
+                pairs |= e.pairClass.pairs;
+            }
+        }
+    };
 
     Cell* Find(int x, int z) {
         if (slots_.empty()) return nullptr;
@@ -124,7 +145,8 @@ PhysicsGridBroadphase::PhysicsGridBroadphase(float margin)
         grid.shift = 2 * static_cast<int>(i % kLevels);
         grid.cellSize = kFinestCell * static_cast<float>(1 << grid.shift);
         grid.inverseCell = 1.f / grid.cellSize;
-        grid.solid = i < static_cast<size_t>(kLevels);
+        grid.solid = i < static_cast<size_t>(2 * kLevels);
+        grid.moving = i >= static_cast<size_t>(kLevels);
         grid.cells = std::make_unique<CellMap>();
     }
 }
@@ -184,7 +206,7 @@ void PhysicsGridBroadphase::List(Proxy& p) {
     grid.Count(p.pairClass, 1);
     p.cells = RangeOf(grid, p.m_aabbMin, p.m_aabbMax);
     for (int x = p.cells.x0; x <= p.cells.x1; ++x)
-        for (int z = p.cells.z0; z <= p.cells.z1; ++z) grid.cells->Get(x, z).push_back(p.AsEntry());
+        for (int z = p.cells.z0; z <= p.cells.z1; ++z) grid.cells->Get(x, z).Add(p.AsEntry());
 }
 
 void PhysicsGridBroadphase::Unlist(Proxy& p) {
@@ -197,12 +219,7 @@ void PhysicsGridBroadphase::Unlist(Proxy& p) {
     grid.Count(p.pairClass, -1);
     for (int x = p.cells.x0; x <= p.cells.x1; ++x)
         for (int z = p.cells.z0; z <= p.cells.z1; ++z) {
-            CellMap::Cell* cell = grid.cells->Find(x, z);
-            if (!cell) continue;
-            auto it = std::find_if(cell->begin(), cell->end(), [&](const Entry& e) { return e.proxy == &p; });
-            if (it == cell->end()) continue;
-            *it = cell->back();
-            cell->pop_back();
+            if (CellMap::Cell* cell = grid.cells->Find(x, z)) cell->Remove(&p);
         }
 }
 
@@ -237,11 +254,13 @@ btBroadphaseProxy* PhysicsGridBroadphase::createProxy(const btVector3& aabbMin, 
     List(p);
     Grow(p.m_aabbMin, p.m_aabbMax);
     MarkMoved(p);
+    ChangedStatic(p);
     return &p;
 }
 
 void PhysicsGridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto& p = *static_cast<Proxy*>(proxy);
+    ChangedStatic(p);
     Unlist(p);
     if (p.moved) std::erase(moved_, &p);  // keeps the order of the others' pair search
     pairs_->removeOverlappingPairsContainingProxy(&p, dispatcher);
@@ -264,11 +283,15 @@ void PhysicsGridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& a
         return;
     p.m_aabbMin = aabbMin - margin;
     p.m_aabbMax = aabbMax + margin;
+    ChangedStatic(p);
     Grow(p.m_aabbMin, p.m_aabbMax);
+    // A static box that moves (a vehicle's body steered by hand) is a moving one from now on.
+    const bool startsMoving = p.pairClass.solid && !p.pairClass.moving;
     const int level = LevelFor(p.m_aabbMin, p.m_aabbMax);
-    if (level != p.level ||
-        (level < kLevels && RangeOf(grids_[static_cast<size_t>(level)], p.m_aabbMin, p.m_aabbMax) != p.cells)) {
+    if (startsMoving || level != p.level ||
+        (level < kLevels && RangeOf(GridOf(p), p.m_aabbMin, p.m_aabbMax) != p.cells)) {
         Unlist(p);
+        if (startsMoving) p.pairClass.moving = true;
         List(p);
     }
     MarkMoved(p);
@@ -315,8 +338,8 @@ void PhysicsGridBroadphase::CollectGrid(Grid& grid, const CellRange& fine, const
     for (int x = range.x0; x <= range.x1; ++x)
         for (int z = range.z0; z <= range.z1; ++z) {
             const CellMap::Cell* cell = grid.cells->Find(x, z);
-            if (!cell) continue;
-            for (const Entry& e : *cell)
+            if (!cell || ((cell->layers & want.layers) == 0 && (cell->pairs & want.pairs) == 0)) continue;
+            for (const Entry& e : cell->entries)
                 if (want(e.pairClass)) take(e.proxy);
         }
 }
@@ -346,8 +369,8 @@ void PhysicsGridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& 
 }
 
 void PhysicsGridBroadphase::aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax, uint32_t layers,
-                                          btBroadphaseAabbCallback& callback) {
-    Query(aabbMin, aabbMax, Want{layers, 0, true}, callback);
+                                          btBroadphaseAabbCallback& callback, Motion motion) {
+    Query(aabbMin, aabbMax, Want{layers, 0, true, motion}, callback);
 }
 
 void PhysicsGridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,

@@ -34,8 +34,11 @@ public:
     struct PairClass {
         uint32_t layers = ~0u;
         uint32_t pairs = ~0u;
-        bool solid = true;  // not a trigger: something a mover can bump into
+        bool solid = true;   // not a trigger: something a mover can bump into
+        bool moving = true;  // moved often (walkers, bodies, and static boxes once they move)
     };
+    // Which solid proxies a query takes.
+    enum class Motion : uint8_t { Any, Static, Moving };
     using Classifier = std::function<PairClass(const btBroadphaseProxy&)>;
 
     // Boxes are listed grown by `margin` on every side and stay put while the box they are given
@@ -66,9 +69,12 @@ public:
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  uint32_t layers);
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
-    // Only solid proxies with a layer in `layers`.
+    // Only solid proxies with a layer in `layers`, and of the motion asked for.
     void aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax, uint32_t layers,
-                       btBroadphaseAabbCallback& callback);
+                       btBroadphaseAabbCallback& callback, Motion motion = Motion::Any);
+    // Grows whenever a static solid proxy comes, goes or is listed with another box: what a
+    // static query found stays true while it does not.
+    uint64_t staticEpoch() const { return staticEpoch_; }
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     btOverlappingPairCache* getOverlappingPairCache() override { return pairs_.get(); }
     const btOverlappingPairCache* getOverlappingPairCache() const override { return pairs_.get(); }
@@ -108,24 +114,31 @@ private:
         uint32_t layers = ~0u;
         uint32_t pairs = 0;
         bool solidOnly = false;
+        Motion motion = Motion::Any;
+        bool TakesMotion(bool moving) const {
+            return motion == Motion::Any || moving == (motion == Motion::Moving);
+        }
         bool operator()(const PairClass& met) const {
-            return (!solidOnly || met.solid) && ((met.layers & layers) != 0 || (met.pairs & pairs) != 0);
+            return (!solidOnly || met.solid) && TakesMotion(met.moving) &&
+                   ((met.layers & layers) != 0 || (met.pairs & pairs) != 0);
         }
     };
-    // One size class of solid or trigger boxes, with the layers its members have and pair with,
-    // so that a query can pass over a whole grid it wants nothing from.
+    // One size class of static solid, moving solid or trigger boxes, with the layers its members
+    // have and pair with, so that a query can pass over a whole grid it wants nothing from.
     struct Grid {
         float cellSize = 0;
         float inverseCell = 0;
         int shift = 0;  // its cells are 2^shift finest cells a side
         bool solid = true;
+        bool moving = true;  // of solid ones: the moving ones (triggers are all in one)
         std::unique_ptr<CellMap> cells;
         std::vector<Proxy*> members;
         std::array<int, 32> layerCounts{}, pairCounts{};
         uint32_t layers = 0, pairs = 0;
         void Count(const PairClass& c, int by);
         bool MayHold(const Want& want) const {
-            return !members.empty() && (solid || !want.solidOnly) && ((layers & want.layers) != 0 || (pairs & want.pairs) != 0);
+            return !members.empty() && (solid ? want.TakesMotion(moving) : !want.solidOnly) &&
+                   ((layers & want.layers) != 0 || (pairs & want.pairs) != 0);
         }
     };
     void Query(const btVector3& lo, const btVector3& hi, const Want& want, btBroadphaseAabbCallback& callback);
@@ -142,7 +155,13 @@ private:
     void Collect(const btVector3& lo, const btVector3& hi, const Want& want, std::vector<Proxy*>& out);
     void CollectGrid(Grid& grid, const CellRange& fine, const btVector3& lo, const btVector3& hi, const Want& want,
                      std::vector<Proxy*>& out);
-    Grid& GridOf(const Proxy& p) { return grids_[static_cast<size_t>(p.level + (p.pairClass.solid ? 0 : kLevels))]; }
+    Grid& GridOf(const Proxy& p) {
+        const int set = !p.pairClass.solid ? 2 : p.pairClass.moving ? 1 : 0;
+        return grids_[static_cast<size_t>(p.level + set * kLevels)];
+    }
+    void ChangedStatic(const Proxy& p) {
+        if (p.pairClass.solid && !p.pairClass.moving) ++staticEpoch_;
+    }
     void RayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  const btVector3& aabbMin, const btVector3& aabbMax, const Want& want);
     void FindPairs(Proxy& p);
@@ -154,13 +173,14 @@ private:
     float margin_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::vector<std::unique_ptr<Proxy>> proxies_;
-    std::array<Grid, 2 * kLevels> grids_;  // the solid ones, then the triggers
+    std::array<Grid, 3 * kLevels> grids_;  // the static solid ones, the moving solid ones, the triggers
     std::vector<Proxy*> big_;
     std::vector<Proxy*> moved_;
     std::vector<std::vector<Proxy*>> scratch_;
     int depth_ = 0;
     unsigned stamp_ = 0;
     int nextUid_ = 1;
+    uint64_t staticEpoch_ = 1;
     bool hasBounds_ = false;
     btVector3 boundsLo_{0, 0, 0}, boundsHi_{0, 0, 0};
 };
