@@ -4,6 +4,7 @@
 // and the stage loader sets whatever the file gives, checking names and types.
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,7 +50,8 @@ public:
         std::string path;            // its JSON path, for messages
     };
 
-    FieldBinder(StageBuilder& builder, Cursor object);
+    // `hidden` keys of the object are not fields (a component's "type" names its class).
+    FieldBinder(StageBuilder& builder, Cursor object, std::initializer_list<const char*> hidden = {});
 
     template <class T>
     void operator()(const char* name, T& field) {
@@ -134,7 +136,8 @@ private:
 
     StageBuilder& builder_;
     Cursor object_;
-    std::vector<std::string> declared_;
+    std::vector<const char*> declared_;  // names from Reflect: string literals
+    std::vector<const char*> hidden_;
 };
 
 }  // namespace mega

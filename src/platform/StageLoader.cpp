@@ -105,14 +105,21 @@ public:
 
 // ---- FieldBinder ----
 
-FieldBinder::FieldBinder(StageBuilder& builder, Cursor object) : builder_(builder), object_(std::move(object)) {}
+FieldBinder::FieldBinder(StageBuilder& builder, Cursor object, std::initializer_list<const char*> hidden)
+    : builder_(builder), object_(std::move(object)), hidden_(hidden) {}
+
+namespace {
+bool Listed(const std::vector<const char*>& names, const std::string& key) {
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return key == name; });
+}
+}  // namespace
 
 static const Json& J(const FieldBinder::Cursor& c) { return *static_cast<const Json*>(c.node); }
 
 bool FieldBinder::Child(const char* name, Cursor& out) const {
     const Json& j = J(object_);
     auto it = j.find(name);
-    if (it == j.end()) return false;
+    if (it == j.end() || Listed(hidden_, it.key())) return false;
     out.node = &*it;
     out.path = object_.path + "/" + name;
     return true;
@@ -121,7 +128,7 @@ bool FieldBinder::Child(const char* name, Cursor& out) const {
 std::vector<std::string> FieldBinder::UnknownKeys(std::initializer_list<const char*> alsoAllowed) const {
     std::vector<std::string> unknown;
     for (auto& [key, value] : J(object_).items()) {
-        bool known = std::find(declared_.begin(), declared_.end(), key) != declared_.end();
+        bool known = Listed(declared_, key) || Listed(hidden_, key);
         for (const char* a : alsoAllowed) known = known || key == a;
         if (!known) unknown.push_back(key);
     }
@@ -280,12 +287,10 @@ Prefab StageBuilder::LoadPrefabChecked(const std::string& relative, const std::s
 
 void StageBuilder::BindComponent(Component& c, const Json& j, const std::string& path) {
     // The class is named by "type", or by "component" when the class has a field called type.
-    Json fields = j;
-    if (!fields.contains("component")) fields.erase("type");
-    fields.erase("component");
-    FieldBinder binder(*this, {&fields, path});
+    const bool typeIsField = j.contains("component");
+    FieldBinder binder(*this, {&j, path}, {"component", typeIsField ? "component" : "type"});
     c.Reflect(binder);
-    if (auto it = fields.find("enabled"); it != fields.end()) {
+    if (auto it = j.find("enabled"); it != j.end()) {
         if (!it->is_boolean()) Fail(path + "/enabled", "expected a boolean, got " + TypeOf(*it));
         c.SetEnabled(it->get<bool>());
     }
