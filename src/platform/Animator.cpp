@@ -86,7 +86,30 @@ void Animator::Initialise() {
         }
         runs_[i].state = layer.states.empty() ? -1 : start;
     }
+    Link();
     Validate();
+}
+
+int Animator::ParameterIndex(std::string_view name) const {
+    for (size_t i = 0; i < values_.size(); ++i)
+        if (values_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+Animator::TransitionLinks Animator::LinksOf(const AnimatorLayer& layer, const AnimatorTransition& t) const {
+    TransitionLinks links{StateIndex(layer, t.from), StateIndex(layer, t.to), {}};
+    for (const AnimatorCondition& c : t.conditions) links.parameters.push_back(ParameterIndex(c.parameter));
+    return links;
+}
+
+// Transitions are tested every frame; names are compared once here instead.
+void Animator::Link() {
+    links_.assign(layers.size(), LayerLinks{});
+    for (size_t i = 0; i < layers.size(); ++i) {
+        for (const AnimatorTransition& t : layers[i].transitions) links_[i].transitions.push_back(LinksOf(layers[i], t));
+        for (const AnimatorTransition& t : layers[i].anyStateTransitions)
+            links_[i].anyStateTransitions.push_back(LinksOf(layers[i], t));
+    }
 }
 
 // Broken machine data shows up in the log once, at start; such transitions simply never fire.
@@ -129,6 +152,7 @@ Animator::ParameterValue& Animator::FindOrAdd(std::string_view name, AnimatorPar
     if (!initialised_) Initialise();
     if (ParameterValue* v = Find(name)) return *v;
     values_.push_back({std::string(name), type, 0});
+    Link();  // conditions on it can hold from now on
     return values_.back();
 }
 
@@ -177,10 +201,12 @@ bool Animator::Play(std::string_view state, int layer) {
     return true;
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& t) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        const ParameterValue* v = Find(c.parameter);
-        if (!v) return false;
+bool Animator::ConditionsHold(const AnimatorTransition& t, const TransitionLinks& links) const {
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorCondition& c = t.conditions[k];
+        const int index = links.parameters[k];
+        if (index < 0) return false;
+        const ParameterValue* v = &values_[static_cast<size_t>(index)];
         bool ok = false;
         switch (c.mode) {
             case AnimatorConditionMode::If: ok = v->value != 0; break;
@@ -196,28 +222,33 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 }
 
 // A transition that fires uses up the triggers it tested.
-void Animator::ConsumeTriggers(const AnimatorTransition& t) {
-    for (const AnimatorCondition& c : t.conditions)
-        if (ParameterValue* v = Find(c.parameter); v && v->type == AnimatorParameterType::Trigger) v->value = 0;
+void Animator::ConsumeTriggers(const TransitionLinks& links) {
+    for (int index : links.parameters)
+        if (index >= 0 && values_[static_cast<size_t>(index)].type == AnimatorParameterType::Trigger)
+            values_[static_cast<size_t>(index)].value = 0;
 }
 
 // Any-state transitions come first; they never restart the state already playing. A transition
 // with neither conditions nor exit time would fire every frame, so it never fires.
-const AnimatorTransition* Animator::Choose(int layerIndex) const {
+std::pair<const AnimatorTransition*, const Animator::TransitionLinks*> Animator::Choose(int layerIndex) const {
     const AnimatorLayer& layer = layers[layerIndex];
     const LayerRun& run = runs_[layerIndex];
-    const std::string& current = layer.states[run.state].name;
+    const LayerLinks& links = links_[layerIndex];
     const float normalized = NormalizedTime(layerIndex, run.state, run.time);
-    auto ready = [&](const AnimatorTransition& t) {
+    auto ready = [&](const AnimatorTransition& t, const TransitionLinks& l) {
         if (t.conditions.empty() && !t.hasExitTime) return false;
         if (t.hasExitTime && normalized < t.exitTime) return false;
-        return StateIndex(layer, t.to) >= 0 && ConditionsHold(t);
+        return l.to >= 0 && ConditionsHold(t, l);
     };
-    for (const AnimatorTransition& t : layer.anyStateTransitions)
-        if (t.to != current && ready(t)) return &t;
-    for (const AnimatorTransition& t : layer.transitions)
-        if (t.from == current && ready(t)) return &t;
-    return nullptr;
+    for (size_t k = 0; k < layer.anyStateTransitions.size(); ++k) {
+        const TransitionLinks& l = links.anyStateTransitions[k];
+        if (l.to != run.state && ready(layer.anyStateTransitions[k], l)) return {&layer.anyStateTransitions[k], &l};
+    }
+    for (size_t k = 0; k < layer.transitions.size(); ++k) {
+        const TransitionLinks& l = links.transitions[k];
+        if (l.from == run.state && ready(layer.transitions[k], l)) return {&layer.transitions[k], &l};
+    }
+    return {nullptr, nullptr};
 }
 
 void Animator::Enter(int layerIndex, int state, float fadeSeconds) {
@@ -243,9 +274,9 @@ void Animator::Advance(float dt) {
         if (run.previous >= 0) run.previousTime += scaled * layers[i].states[run.previous].speed;
         run.fade = std::max(0.f, run.fade - scaled);
         if (run.fade <= 0) run.previous = -1;
-        if (const AnimatorTransition* t = Choose(i)) {
-            ConsumeTriggers(*t);
-            Enter(i, StateIndex(layers[i], t->to), t->duration);
+        if (auto [t, links] = Choose(i); t) {
+            ConsumeTriggers(*links);
+            Enter(i, links->to, t->duration);
         }
     }
 }

@@ -13,6 +13,7 @@
 //       "anyStateTransitions": [ { "to": "Die", "conditions": [ { "parameter": "Death", "mode": "If" } ] } ] } ] }
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.hpp"
@@ -149,21 +150,36 @@ private:
         float fadeTotal = 0;
     };
 
+    // A transition's states and its conditions' parameters by index, looked up once from the
+    // names in `layers` (-1 for a name that is not there).
+    struct TransitionLinks {
+        int from = -1, to = -1;
+        std::vector<int> parameters;
+    };
+    struct LayerLinks {
+        std::vector<TransitionLinks> transitions, anyStateTransitions;
+    };
+
     void Initialise();
+    void Link();
+    TransitionLinks LinksOf(const AnimatorLayer& layer, const AnimatorTransition& t) const;
+    int ParameterIndex(std::string_view name) const;
     void Validate() const;
     ParameterValue* Find(std::string_view name);
     const ParameterValue* Find(std::string_view name) const;
     ParameterValue& FindOrAdd(std::string_view name, AnimatorParameterType type);
     int StateIndex(const AnimatorLayer& layer, std::string_view name) const;
-    bool ConditionsHold(const AnimatorTransition& t) const;
-    void ConsumeTriggers(const AnimatorTransition& t);
-    const AnimatorTransition* Choose(int layerIndex) const;
+    bool ConditionsHold(const AnimatorTransition& t, const TransitionLinks& links) const;
+    void ConsumeTriggers(const TransitionLinks& links);
+    // The transition to take and its links, or nulls.
+    std::pair<const AnimatorTransition*, const TransitionLinks*> Choose(int layerIndex) const;
     void Enter(int layerIndex, int state, float fadeSeconds);
     float NormalizedTime(int layerIndex, int state, float seconds) const;
     void RaiseEvents(int layerIndex, int state, float fromSeconds, float toSeconds);
 
     std::vector<ParameterValue> values_;
     std::vector<LayerRun> runs_;
+    std::vector<LayerLinks> links_;
     bool initialised_ = false;
 };
 
