@@ -214,6 +214,9 @@ TEST(AnimatorBareTest, BrokenMachineDataIsLoggedAndNeverFires) {
     a->SetTrigger("Go");
     scene.Tick(0.1f);
     EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "Idle");
+    a->SetBool("Typo", true);  // written by code: conditions on it count from now on
+    scene.Tick(0.1f);
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "Run");
 }
 
 TEST(AnimatorBareTest, BuiltInCodeAndPlayJumpsToAState) {

@@ -83,9 +83,10 @@ public:
         grid.aabbTest(q.lo, q.hi, r);
         return r.seen;
     }
-    Seen AabbTestSolid(const Box& q, uint32_t layers) {
+    Seen AabbTestSolid(const Box& q, uint32_t layers,
+                       PhysicsGridBroadphase::Motion motion = PhysicsGridBroadphase::Motion::Any) {
         AabbRecorder r;
-        grid.aabbTestSolid(q.lo, q.hi, layers, r);
+        grid.aabbTestSolid(q.lo, q.hi, layers, r, motion);
         return r.seen;
     }
     Seen RayTest(const btVector3& from, const btVector3& to, const btVector3& castMin = btVector3(0, 0, 0),
@@ -534,6 +535,68 @@ TEST(PhysicsGridBroadphaseSolidTest, AabbTestSolidSkipsTriggersAndOtherLayers) {
                            MaskCase{~0u, "g1 s1 s2"}})
             EXPECT_EQ(scene.Names(scene.AabbTestSolid(query, m.layers)), m.found) << "layers " << m.layers;
     }
+}
+
+TEST(PhysicsGridBroadphaseMotionTest, SolidQueriesTakeStaticOrMovingBoxesAndAStaticBoxThatMovesIsMoving) {
+    using Motion = PhysicsGridBroadphase::Motion;
+    Named scene;
+    scene.ClassifyByUserPointer();
+    PairClass still{1, 0, true, false}, walking{1, 0, true, true}, trigger{1, 0, false, false};
+    btBroadphaseProxy* wall = scene.Add("wall", Around(0, 0, 1), &still);
+    scene.Add("walker", Around(0.5f, 0, 1), &walking);
+    scene.Add("trigger", Around(-0.5f, 0, 1), &trigger);
+    scene.Add("ground", Around(0, 0, 1000, -1, 0.5f), &still);
+    const Box spot = Around(0, 0, 3);
+    EXPECT_EQ(scene.Names(scene.AabbTestSolid(spot, 1, Motion::Any)), "ground walker wall");
+    EXPECT_EQ(scene.Names(scene.AabbTestSolid(spot, 1, Motion::Static)), "ground wall");
+    EXPECT_EQ(scene.Names(scene.AabbTestSolid(spot, 1, Motion::Moving)), "walker");
+    scene.Move(wall, Around(0.2f, 0, 1));
+    EXPECT_EQ(scene.Names(scene.AabbTestSolid(spot, 1, Motion::Static)), "ground");
+    EXPECT_EQ(scene.Names(scene.AabbTestSolid(spot, 1, Motion::Moving)), "walker wall");
+    EXPECT_EQ(scene.Names(scene.AabbTest(spot)), "ground trigger walker wall");
+}
+
+TEST(PhysicsGridBroadphaseMotionTest, StaticEpochGrowsExactlyWhenAStaticSolidBoxComesGoesOrIsListedAnew) {
+    PairClass still{1, 0, true, false}, walking{1, 0, true, true}, trigger{1, 0, false, false};
+    PhysicsGridBroadphase grid(0.2f);
+    grid.SetClassifier([](const btBroadphaseProxy& p) { return *static_cast<const PairClass*>(p.m_clientObject); });
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    auto add = [&](PairClass& c, float x) {
+        const Box b = Around(x, 0, 1);
+        return grid.createProxy(b.lo, b.hi, BOX_SHAPE_PROXYTYPE, &c, 1, -1, &dispatcher);
+    };
+    auto move = [&](btBroadphaseProxy* p, float x) {
+        const Box b = Around(x, 0, 1);
+        grid.setAabb(p, b.lo, b.hi, &dispatcher);
+    };
+    uint64_t epoch = grid.staticEpoch();
+    auto grew = [&] {
+        const bool changed = grid.staticEpoch() != epoch;
+        epoch = grid.staticEpoch();
+        return changed;
+    };
+    btBroadphaseProxy* wall = add(still, 0);
+    EXPECT_TRUE(grew()) << "a static box comes";
+    btBroadphaseProxy* walker = add(walking, 5);
+    btBroadphaseProxy* zone = add(trigger, 10);
+    move(walker, 7);
+    move(zone, 12);
+    EXPECT_FALSE(grew()) << "moving boxes and triggers come and move";
+    move(wall, 0.1f);
+    EXPECT_FALSE(grew()) << "a static box moved within the room it is listed with";
+    move(wall, 1);
+    EXPECT_TRUE(grew()) << "a static box listed anew (it moves from now on)";
+    move(wall, 3);
+    EXPECT_FALSE(grew()) << "a box that moved once is a moving one";
+    btBroadphaseProxy* other = add(still, 20);
+    grew();
+    grid.destroyProxy(walker, &dispatcher);
+    grid.destroyProxy(wall, &dispatcher);
+    EXPECT_FALSE(grew()) << "moving boxes go";
+    grid.destroyProxy(other, &dispatcher);
+    EXPECT_TRUE(grew()) << "a static box goes";
+    grid.destroyProxy(zone, &dispatcher);
 }
 
 TEST(PhysicsGridBroadphaseBoundsTest, BroadphaseAabbHoldsEveryProxyThereHasBeen) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/PhysicsWorld.hpp"
@@ -248,6 +249,54 @@ TEST_F(PhysicsWorldTest, DisabledCapsuleDoesNotMove) {
 }
 
 // ---- layers ----
+
+// A walker keeps what is static around it from move to move; whatever changes there must
+// still stop it at once.
+struct SurroundingsCase {
+    const char* name;
+    void (*change)(PhysicsWorld& world, PhysicsCollider* wall, PhysicsCollider* ground);
+};
+
+class CapsuleSurroundingsTest : public PhysicsWorldTest, public ::testing::WithParamInterface<SurroundingsCase> {};
+
+TEST_P(CapsuleSurroundingsTest, AChangeJustAheadStopsAWalkerThatHasBeenWalkingInTheOpen) {
+    PhysicsCollider* ground = AddGround();
+    PhysicsCollider* wall = AddBox({30, 2, 0}, {0.5f, 2, 5});  // far off at first
+    PhysicsCollider* capsule = AddCapsule({0, 0, 0});
+    for (int i = 0; i < 5; ++i) Move(capsule, {0.01f, -0.05f, 0});
+    ASSERT_NEAR(world.Position(capsule).x, 0.05f, 1e-3f);
+    GetParam().change(world, wall, ground);  // a wall face at x 0.6, within the last move's reach
+    Move(capsule, {0.2f, -0.05f, 0});
+    EXPECT_NEAR(world.Position(capsule).x, 0.1f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CapsuleSurroundingsTest,
+    ::testing::Values(
+        SurroundingsCase{"WallBuiltAhead",
+                         [](PhysicsWorld& w, PhysicsCollider*, PhysicsCollider*) {
+                             PhysicsColliderDesc d;
+                             d.shape = PhysicsShape::Box({0.5f, 2, 5});
+                             d.position = {1.1f, 2, 0};
+                             w.CreateCollider(d);
+                         }},
+        SurroundingsCase{"FarWallMovedInFront", [](PhysicsWorld& w, PhysicsCollider* wall,
+                                                   PhysicsCollider*) { w.SetPose(wall, {1.1f, 2, 0}, {}); }},
+        SurroundingsCase{"FarWallGrownUpToIt",
+                         [](PhysicsWorld& w, PhysicsCollider* wall, PhysicsCollider*) {
+                             w.SetShape(wall, PhysicsShape::Box({29.4f, 2, 5}));
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsWorldTest, WalkerFallsWhenTheGroundUnderItIsTakenAway) {
+    PhysicsCollider* ground = AddGround();
+    PhysicsCollider* capsule = AddCapsule({0, 0, 0});
+    for (int i = 0; i < 3; ++i) Move(capsule, {0.05f, -0.05f, 0});
+    ASSERT_NEAR(world.Position(capsule).y, 1.f, 0.01f);
+    world.DestroyCollider(ground);
+    Move(capsule, {0, -0.5f, 0});
+    EXPECT_NEAR(world.Position(capsule).y, 0.5f, 1e-3f);
+}
 
 TEST_F(PhysicsWorldTest, LayersThatDoNotCollideLetTheCapsuleThrough) {
     AddGround();

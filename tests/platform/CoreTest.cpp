@@ -157,6 +157,23 @@ TEST_F(CoreTest, TransformComposesWithItsParent) {
     EXPECT_GT(child.transform().version(), v) << "a parent's move marks its children moved";
 }
 
+TEST_F(CoreTest, ChildrenOfAContainerAtTheOriginFollowItOnceItMoves) {
+    auto& container = scene.CreateGameObject("units");
+    auto& unit = scene.CreateGameObject("unit", &container);
+    unit.transform().SetPosition({3, 0, 4});
+    EXPECT_EQ(unit.transform().localPosition(), Vector3(3, 0, 4));
+    EXPECT_EQ(unit.transform().position(), Vector3(3, 0, 4));
+    container.transform().SetLocalPosition({10, 0, 0});
+    container.transform().SetLocalEulerAngles({0, 90, 0});
+    EXPECT_NEAR(unit.transform().position().x, 14, 1e-4);
+    EXPECT_NEAR(unit.transform().position().z, -3, 1e-4);
+    unit.transform().SetPosition({10, 0, 1});
+    EXPECT_NEAR(unit.transform().localPosition().x, -1, 1e-4);
+    container.transform().SetLocalPosition({});
+    container.transform().SetLocalRotation(Quaternion::identity());
+    EXPECT_NEAR(unit.transform().position().x, -1, 1e-4) << "back at the origin, the local pose is the world pose";
+}
+
 TEST(EventTest, OrderIdentityAndChangesDuringARaise) {
     struct Listener {
         std::vector<int>* log;
