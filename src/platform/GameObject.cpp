@@ -3,18 +3,28 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/Scene.hpp"
 #include "platform/Transform.hpp"
 
 namespace mega {
 
+// Every component made and every reference bound asks: each type is worked out once.
 std::string DemangledTypeName(const std::type_info& info) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::string> known;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [it, added] = known.try_emplace(std::type_index(info));
+    if (!added) return it->second;
     int status = 0;
     char* name = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
     std::string result = status == 0 && name ? name : info.name();
     std::free(name);
     if (result.rfind("mega::", 0) == 0) result = result.substr(6);
+    it->second = result;
     return result;
 }
 
