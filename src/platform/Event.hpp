@@ -4,8 +4,8 @@
 // removable by identity (object + method); a functor subscription by the token it returned.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace mega {
 
@@ -46,11 +46,9 @@ public:
         // Only the subscribers present when the raise began take part.
         const size_t count = entries_.size();
         for (size_t i = 0; i < count; ++i) {
-            if (!entries_[i].removed || entries_[i].removedDuringRaise) {
-                // Copy: the handler may subscribe and grow the vector.
-                auto handler = entries_[i].handler;
-                handler(args...);
-            }
+            // By reference: subscribing during the raise appends to the deque without moving
+            // what is there, and nothing is erased before the outermost raise ends.
+            if (!entries_[i].removed || entries_[i].removedDuringRaise) entries_[i].handler(args...);
         }
         if (--raising_ == 0) Compact();
     }
@@ -88,15 +86,19 @@ private:
             e.removed = true;
             // A removal during a raise still lets the current raise reach it.
             e.removedDuringRaise = raising_ > 0;
+            anyRemoved_ = true;
         }
         if (raising_ == 0) Compact();
     }
     void Compact() {
+        if (!anyRemoved_) return;
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
                        entries_.end());
+        anyRemoved_ = false;
     }
 
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
+    bool anyRemoved_ = false;
     Token nextToken_ = 0;
     int raising_ = 0;
 };
