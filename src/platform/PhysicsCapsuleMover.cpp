@@ -69,21 +69,18 @@ public:
         : mover_(mover), lo_(lo), hi_(hi), feet_(feet) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
-        Take(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!mover_.Blocks(*object)) return true;
+        // The broadphase lists boxes with room to move; the object's own box decides.
+        Obstacle obstacle{object, {}, {}};
+        BoundsOf(*object, obstacle.lo, obstacle.hi);
+        Take(obstacle);
         return true;
     }
 
-    void Take(btCollisionObject* object) {
-        const PhysicsCollider& self = *mover_.self_;
-        if (object == &self.object) return;
-        const PhysicsEntry* e = EntryOf(object);
-        if (!e || e->isTrigger || (self.group != 0 && e->group == self.group)) return;
-        if (!mover_.backend_.layers.CollidesAny(self.layerBits, e->layerBits)) return;
-        // The broadphase lists boxes with room to move; the object's own box decides.
-        Obstacle obstacle{object, {}, {}};
-        if (!CapsuleOrBoxBounds(*object, obstacle.lo, obstacle.hi))
-            object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.lo, obstacle.hi);
+    void Take(const Obstacle& obstacle) {
         if (!BoxesOverlap(obstacle.lo, obstacle.hi, lo_, hi_)) return;
+        const PhysicsEntry* e = EntryOf(obstacle.object);
         float top = 0;
         if (!e->isBody && mover_.IsGroundPlane(static_cast<const PhysicsCollider&>(*e), lo_, hi_, feet_, top))
             mover_.planes_.push_back(top);
@@ -97,19 +94,24 @@ private:
     float feet_;
 };
 
-namespace {
-
-// Collects the objects of what a query finds.
-struct ObjectList : btBroadphaseAabbCallback {
-    explicit ObjectList(std::vector<btCollisionObject*>& out) : out_(out) {}
+// Keeps what a static query finds that the capsule collides with, with its box.
+class PhysicsCapsuleMover::StaticList : public btBroadphaseAabbCallback {
+public:
+    StaticList(const PhysicsCapsuleMover& mover, std::vector<PhysicsStaticSurroundings::Kept>& out)
+        : mover_(mover), out_(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        out_.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!mover_.Blocks(*object)) return true;
+        PhysicsStaticSurroundings::Kept kept{object, {}, {}};
+        BoundsOf(*object, kept.lo, kept.hi);
+        out_.push_back(kept);
         return true;
     }
-    std::vector<btCollisionObject*>& out_;
-};
 
-}  // namespace
+private:
+    const PhysicsCapsuleMover& mover_;
+    std::vector<PhysicsStaticSurroundings::Kept>& out_;
+};
 
 void PhysicsCapsuleMover::Begin(PhysicsCollider& capsule, const CapsuleMoveSettings& settings) {
     self_ = &capsule;
@@ -135,7 +137,8 @@ void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
     Gatherer gatherer(*this, lo, hi, Feet(position));
     // The city stands still: what is static around the walker is looked up once for a stretch
     // of its way, what moves at every move.
-    for (btCollisionObject* object : KeptStatics(lo, hi, mask)) gatherer.Take(object);
+    for (const PhysicsStaticSurroundings::Kept& kept : KeptStatics(lo, hi, mask))
+        gatherer.Take({kept.object, kept.lo, kept.hi});
     backend_.broadphase->aabbTestSolid(lo, hi, mask, gatherer, PhysicsGridBroadphase::Motion::Moving);
     // Sweeps keep the first of equally near hits (touching neighbours in a crowd): in creation
     // order, the move does not depend on how the broadphase happens to list things.
@@ -144,22 +147,35 @@ void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
     });
 }
 
-const std::vector<btCollisionObject*>& PhysicsCapsuleMover::KeptStatics(const btVector3& lo, const btVector3& hi,
-                                                                        uint32_t mask) {
+bool PhysicsCapsuleMover::Blocks(const btCollisionObject& object) const {
+    const PhysicsCollider& self = *self_;
+    if (&object == &self.object) return false;
+    const PhysicsEntry* e = EntryOf(&object);
+    if (!e || e->isTrigger || (self.group != 0 && e->group == self.group)) return false;
+    return backend_.layers.CollidesAny(self.layerBits, e->layerBits);
+}
+
+void PhysicsCapsuleMover::BoundsOf(const btCollisionObject& object, btVector3& lo, btVector3& hi) {
+    if (!CapsuleOrBoxBounds(object, lo, hi)) object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+}
+
+const std::vector<PhysicsStaticSurroundings::Kept>& PhysicsCapsuleMover::KeptStatics(const btVector3& lo,
+                                                                                   const btVector3& hi,
+                                                                                   uint32_t mask) {
     PhysicsStaticSurroundings& kept = self_->surroundings;
     const uint64_t epoch = backend_.broadphase->staticEpoch();
     const bool inside = lo.x() >= kept.lo.x() && lo.y() >= kept.lo.y() && lo.z() >= kept.lo.z() &&
                         hi.x() <= kept.hi.x() && hi.y() <= kept.hi.y() && hi.z() <= kept.hi.z();
     if (kept.epoch == epoch && kept.mask == mask && inside) return kept.objects;
-    // Anything static whose listed box meets the kept box; its own box stays inside the listed
-    // one until it is listed again, which changes the epoch.
+    // Anything static whose listed box meets the kept box: its own box is inside the listed one,
+    // and any change to it changes the epoch.
     const btVector3 room(kStaticRoom, kStaticRoom, kStaticRoom);
     kept.epoch = epoch;
     kept.mask = mask;
     kept.lo = lo - room;
     kept.hi = hi + room;
     kept.objects.clear();
-    ObjectList list(kept.objects);
+    StaticList list(*this, kept.objects);
     backend_.broadphase->aabbTestSolid(kept.lo, kept.hi, mask, list, PhysicsGridBroadphase::Motion::Static);
     return kept.objects;
 }

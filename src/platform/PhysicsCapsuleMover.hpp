@@ -33,11 +33,16 @@ private:
         btCollisionObject* object = nullptr;  // null for a ground plane
     };
     class Gatherer;
+    class StaticList;
 
     void Begin(PhysicsCollider& capsule, const CapsuleMoveSettings& settings);
     void Gather(Vector3 position, Vector3 displacement);
-    // The static objects that may meet [lo, hi], kept with the capsule.
-    const std::vector<btCollisionObject*>& KeptStatics(const btVector3& lo, const btVector3& hi, uint32_t mask);
+    // The static objects the capsule collides with that may meet [lo, hi], kept with it.
+    const std::vector<PhysicsStaticSurroundings::Kept>& KeptStatics(const btVector3& lo, const btVector3& hi,
+                                                                    uint32_t mask);
+    // Whether the capsule collides with the object at all.
+    bool Blocks(const btCollisionObject& object) const;
+    static void BoundsOf(const btCollisionObject& object, btVector3& lo, btVector3& hi);
     bool IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi, float feet,
                        float& top) const;
     Hit Sweep(Vector3 from, Vector3 delta) const;

@@ -11,14 +11,19 @@ namespace mega {
 
 struct PhysicsBody;
 
-// The static solid objects around a walker, as the capsule mover last looked them up: kept from
-// move to move while the walker stays inside `lo`..`hi` and nothing static changes (the
-// broadphase's static epoch holds). Only the mover reads it.
+// The static solid objects around a walker that it collides with, and their boxes, as the
+// capsule mover last looked them up: kept from move to move while the walker stays inside
+// `lo`..`hi` and nothing static changes (the broadphase's static epoch holds). Only the mover
+// reads it.
 struct PhysicsStaticSurroundings {
+    struct Kept {
+        btCollisionObject* object;
+        btVector3 lo, hi;
+    };
     uint64_t epoch = 0;  // 0: nothing kept
     uint32_t mask = 0;   // the layers looked for
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};
-    std::vector<btCollisionObject*> objects;
+    std::vector<Kept> objects;
 };
 
 struct PhysicsCollider : PhysicsEntry {

@@ -248,6 +248,8 @@ btBroadphaseProxy* PhysicsGridBroadphase::createProxy(const btVector3& aabbMin, 
                                          collisionFilterMask);
     Proxy& p = *owned;
     p.m_uniqueId = nextUid_++;
+    p.givenMin = aabbMin;
+    p.givenMax = aabbMax;
     if (classifier_) p.pairClass = classifier_(p);
     p.slot = proxies_.size();
     proxies_.push_back(std::move(owned));
@@ -273,6 +275,9 @@ void PhysicsGridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher*
 void PhysicsGridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                     btDispatcher*) {
     auto& p = *static_cast<Proxy*>(proxy);
+    if (aabbMin != p.givenMin || aabbMax != p.givenMax) ChangedStatic(p);
+    p.givenMin = aabbMin;
+    p.givenMax = aabbMax;
     // Still inside the box it is listed with, and not lost in it: nothing changes for queries or
     // pairs.
     const btVector3 margin(margin_, margin_, margin_);
@@ -283,7 +288,6 @@ void PhysicsGridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& a
         return;
     p.m_aabbMin = aabbMin - margin;
     p.m_aabbMax = aabbMax + margin;
-    ChangedStatic(p);
     Grow(p.m_aabbMin, p.m_aabbMax);
     // A static box that moves (a vehicle's body steered by hand) is a moving one from now on.
     const bool startsMoving = p.pairClass.solid && !p.pairClass.moving;

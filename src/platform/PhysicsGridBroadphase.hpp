@@ -72,8 +72,8 @@ public:
     // Only solid proxies with a layer in `layers`, and of the motion asked for.
     void aabbTestSolid(const btVector3& aabbMin, const btVector3& aabbMax, uint32_t layers,
                        btBroadphaseAabbCallback& callback, Motion motion = Motion::Any);
-    // Grows whenever a static solid proxy comes, goes or is listed with another box: what a
-    // static query found stays true while it does not.
+    // Grows whenever a static solid proxy comes, goes or is given another box: what a static
+    // query found, boxes included, stays true while it does not.
     uint64_t staticEpoch() const { return staticEpoch_; }
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     btOverlappingPairCache* getOverlappingPairCache() override { return pairs_.get(); }
@@ -105,6 +105,7 @@ private:
         CellRange cells;
         bool moved = false;     // in moved_ since the last pair search
         unsigned stamp = 0;     // the last query that took it
+        btVector3 givenMin{0, 0, 0}, givenMax{0, 0, 0};  // the box last given, before the margin
         Entry AsEntry() { return {this, pairClass}; }
     };
     class CellMap;

@@ -556,7 +556,7 @@ TEST(PhysicsGridBroadphaseMotionTest, SolidQueriesTakeStaticOrMovingBoxesAndASta
     EXPECT_EQ(scene.Names(scene.AabbTest(spot)), "ground trigger walker wall");
 }
 
-TEST(PhysicsGridBroadphaseMotionTest, StaticEpochGrowsExactlyWhenAStaticSolidBoxComesGoesOrIsListedAnew) {
+TEST(PhysicsGridBroadphaseMotionTest, StaticEpochGrowsExactlyWhenAStaticSolidBoxComesGoesOrIsGivenAnotherBox) {
     PairClass still{1, 0, true, false}, walking{1, 0, true, true}, trigger{1, 0, false, false};
     PhysicsGridBroadphase grid(0.2f);
     grid.SetClassifier([](const btBroadphaseProxy& p) { return *static_cast<const PairClass*>(p.m_clientObject); });
@@ -583,8 +583,10 @@ TEST(PhysicsGridBroadphaseMotionTest, StaticEpochGrowsExactlyWhenAStaticSolidBox
     move(walker, 7);
     move(zone, 12);
     EXPECT_FALSE(grew()) << "moving boxes and triggers come and move";
+    move(wall, 0);
+    EXPECT_FALSE(grew()) << "a static box given the box it has";
     move(wall, 0.1f);
-    EXPECT_FALSE(grew()) << "a static box moved within the room it is listed with";
+    EXPECT_TRUE(grew()) << "a static box moved within the room it is listed with";
     move(wall, 1);
     EXPECT_TRUE(grew()) << "a static box listed anew (it moves from now on)";
     move(wall, 3);
