@@ -224,7 +224,7 @@ PhysicsCapsuleMover::Hit PhysicsCapsuleMover::Sweep(Vector3 from, Vector3 delta)
     hi.setMax(to);
     lo -= extent;
     hi += extent;
-    btTransform fromT(btQuaternion::getIdentity(), f), toT(btQuaternion::getIdentity(), to);
+    btTransform fromT(btMatrix3x3::getIdentity(), f), toT(btMatrix3x3::getIdentity(), to);
     btCollisionWorld::ClosestConvexResultCallback result(f, to);
     result.m_closestHitFraction = best.fraction;
     const bool capsule = shape_->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
@@ -352,7 +352,7 @@ Vector3 PhysicsCapsuleMover::Recover(Vector3 position) {
         Vector3 direction = Vector3::up();
         for (float top : planes_)
             if (Feet(position) < top) push = std::max(push, top + kSkin - Feet(position));
-        self_->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+        self_->object.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), ToBt(position)));
         for (const Obstacle& obstacle : obstacles_) {
             btCollisionObject* object = obstacle.object;
             float depth = 0;
@@ -389,7 +389,7 @@ CapsuleMoveResult PhysicsCapsuleMover::Move(PhysicsCollider& capsule, Vector3 di
     if (lifted_ > 0) position = SnapDown(position);
     capsule.position = position;
     capsule.rotation = Quaternion::identity();
-    capsule.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+    capsule.object.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), ToBt(position)));
     backend_.UpdateBounds(capsule.object);
     return {position, flags_};
 }

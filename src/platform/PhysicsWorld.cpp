@@ -89,7 +89,7 @@ private:
 // shortens the ray to the nearest hit so far so that the boxes beyond it are passed over.
 struct NearestFirstRay : btBroadphaseRayCallback {
     NearestFirstRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
-        : from_(btQuaternion::getIdentity(), from), to_(btQuaternion::getIdentity(), to), result_(result) {
+        : from_(btMatrix3x3::getIdentity(), from), to_(btMatrix3x3::getIdentity(), to), result_(result) {
         const btVector3 direction = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
