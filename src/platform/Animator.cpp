@@ -106,7 +106,8 @@ Animator::TransitionLinks Animator::LinksOf(const AnimatorLayer& layer, const An
 void Animator::Link() {
     links_.assign(layers.size(), LayerLinks{});
     for (size_t i = 0; i < layers.size(); ++i) {
-        for (const AnimatorTransition& t : layers[i].transitions) links_[i].transitions.push_back(LinksOf(layers[i], t));
+        for (const AnimatorTransition& t : layers[i].transitions)
+            links_[i].transitions.push_back(LinksOf(layers[i], t));
         for (const AnimatorTransition& t : layers[i].anyStateTransitions)
             links_[i].anyStateTransitions.push_back(LinksOf(layers[i], t));
     }

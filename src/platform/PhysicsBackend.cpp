@@ -91,7 +91,8 @@ bool CapsuleOrBoxBounds(const btCollisionObject& object, btVector3& lo, btVector
 void PhysicsBackend::UpdateBounds(btCollisionObject& object) {
     if (!object.getBroadphaseHandle()) return;  // not in the world
     // A dynamic body's box also covers where it is heading: Bullet's own update knows how.
-    const bool dynamic = object.getInternalType() == btCollisionObject::CO_RIGID_BODY && !object.isStaticOrKinematicObject();
+    const bool dynamic =
+        object.getInternalType() == btCollisionObject::CO_RIGID_BODY && !object.isStaticOrKinematicObject();
     btVector3 lo, hi;
     if (dynamic || !CapsuleOrBoxBounds(object, lo, hi)) {
         world->updateSingleAabb(&object);
