@@ -82,7 +82,12 @@ void NavMeshAgent::FollowTransform() {
 }
 
 CharacterController* NavMeshAgent::Controller() const {
-    auto* controller = gameObject().GetComponent<CharacterController>();
+    const size_t components = gameObject().components().size();
+    if (components != controllerSearchedAmong_ || (!controller_.IsNull() && !controller_.Exists())) {
+        controller_ = Ref<CharacterController>(gameObject().GetComponent<CharacterController>());
+        controllerSearchedAmong_ = components;
+    }
+    CharacterController* controller = controller_.Exists() ? controller_.get() : nullptr;
     return controller && controller->isActiveAndEnabled() ? controller : nullptr;
 }
 

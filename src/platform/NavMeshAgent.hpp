@@ -8,6 +8,7 @@
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
 #include "platform/NavCrowd.hpp"
+#include "platform/Ref.hpp"
 
 namespace mega {
 
@@ -57,6 +58,9 @@ private:
     float pushedSpeed_ = 0, pushedAcceleration_ = 0, pushedRadius_ = 0, pushedHeight_ = 0;
     float pushedBaseOffset_ = 0;
     bool pushedStopped_ = false;
+    // The object's controller, looked up again only when its components change.
+    mutable Ref<CharacterController> controller_;
+    mutable size_t controllerSearchedAmong_ = 0;  // components the object had at the look-up
 };
 
 }  // namespace mega

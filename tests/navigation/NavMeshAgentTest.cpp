@@ -222,6 +222,26 @@ TEST_F(NavMeshAgentTest, WithAControllerOnTheMoveCollidesAndHoldsTheAgentBack) {
     EXPECT_TRUE(RunUntilNear(agent, goal, 0.3f, 10));
 }
 
+TEST_F(NavMeshAgentTest, AControllerAddedOrDestroyedLaterMovesTheObjectFromThen) {
+    const Vector3 start{-15, 0, -20}, goal{15, 0, -20};
+    GameObject& wall = scene.CreateGameObject("Fallen tower");
+    wall.transform().SetPosition({0, 0, -20});
+    auto& wallBox = wall.AddComponent<BoxCollider>();
+    wallBox.size = {1, 3, 6};
+    wallBox.center = {0, 1.5f, 0};
+    NavMeshAgent& agent = MakeAgent(start);
+    ASSERT_TRUE(agent.SetDestination(goal));
+    Frames(30);  // driven by the agent alone so far
+    auto& controller = agent.gameObject().AddComponent<CharacterController>();
+    controller.radius = 0.5f;
+    controller.height = 2.f;
+    controller.center = {0, 1.05f, 0};
+    Frames(8 * 60);
+    EXPECT_LT(agent.transform().position().x, -0.95f) << "the new controller stops it at the wall";
+    scene.Destroy(controller);
+    EXPECT_TRUE(RunUntilNear(agent, goal, 0.3f, 10)) << "without it the agent drives on";
+}
+
 TEST(NavMeshAgent, AgentLoadedBeforeTheMeshIsBuiltTakesDestinationsOnceItIs) {
     Scene scene("Load order");
     GameObject& object = scene.CreateGameObject("Car");
