@@ -36,6 +36,24 @@ protected:
         return agent;
     }
 
+    // A wall across the street at x 0 that is not in the navmesh (it fell after the build).
+    BoxCollider& AddFallenTower() {
+        GameObject& wall = scene.CreateGameObject("Fallen tower");
+        wall.transform().SetPosition({0, 0, -20});
+        auto& box = wall.AddComponent<BoxCollider>();
+        box.size = {1, 3, 6};
+        box.center = {0, 1.5f, 0};
+        return box;
+    }
+
+    static CharacterController& AddController(GameObject& car) {
+        auto& controller = car.AddComponent<CharacterController>();
+        controller.radius = 0.5f;
+        controller.height = 2.f;
+        controller.center = {0, 1.05f, 0};
+        return controller;
+    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Tick(kDt);
     }
@@ -190,18 +208,11 @@ TEST_F(NavMeshAgentTest, DestroyedObjectLeavesTheCrowd) {
 // running on alone; once the wall goes, it drives on.
 TEST_F(NavMeshAgentTest, WithAControllerOnTheMoveCollidesAndHoldsTheAgentBack) {
     const Vector3 start{-15, 0, -20}, goal{15, 0, -20};
-    GameObject& wall = scene.CreateGameObject("Fallen tower");
-    wall.transform().SetPosition({0, 0, -20});
-    auto& wallBox = wall.AddComponent<BoxCollider>();
-    wallBox.size = {1, 3, 6};
-    wallBox.center = {0, 1.5f, 0};
+    BoxCollider& wallBox = AddFallenTower();
 
     GameObject& car = scene.CreateGameObject("Car");
     car.transform().SetPosition(start);
-    auto& controller = car.AddComponent<CharacterController>();
-    controller.radius = 0.5f;
-    controller.height = 2.f;
-    controller.center = {0, 1.05f, 0};
+    CharacterController& controller = AddController(car);
     auto& agent = car.AddComponent<NavMeshAgent>();
     agent.speed = 5.f;
     agent.acceleration = 20.f;
@@ -224,18 +235,11 @@ TEST_F(NavMeshAgentTest, WithAControllerOnTheMoveCollidesAndHoldsTheAgentBack) {
 
 TEST_F(NavMeshAgentTest, AControllerAddedOrDestroyedLaterMovesTheObjectFromThen) {
     const Vector3 start{-15, 0, -20}, goal{15, 0, -20};
-    GameObject& wall = scene.CreateGameObject("Fallen tower");
-    wall.transform().SetPosition({0, 0, -20});
-    auto& wallBox = wall.AddComponent<BoxCollider>();
-    wallBox.size = {1, 3, 6};
-    wallBox.center = {0, 1.5f, 0};
+    AddFallenTower();
     NavMeshAgent& agent = MakeAgent(start);
     ASSERT_TRUE(agent.SetDestination(goal));
     Frames(30);  // driven by the agent alone so far
-    auto& controller = agent.gameObject().AddComponent<CharacterController>();
-    controller.radius = 0.5f;
-    controller.height = 2.f;
-    controller.center = {0, 1.05f, 0};
+    CharacterController& controller = AddController(agent.gameObject());
     Frames(8 * 60);
     EXPECT_LT(agent.transform().position().x, -0.95f) << "the new controller stops it at the wall";
     scene.Destroy(controller);
