@@ -40,6 +40,9 @@ PhysicsBackend::PhysicsBackend()
     // Walkers on the ground and against buildings: an exact test instead of GJK.
     dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
     dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
+    // The same for pair tests: a walker pushed out of a building it was placed into.
+    dispatcher->registerClosestPointsCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher->registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
     world->setForceUpdateAllAabbs(false);
     world->setGravity(btVector3(0, -9.81f, 0));
 }

@@ -221,6 +221,20 @@ TEST_F(PhysicsWorldTest, CapsuleStartingInsideABoxIsPushedOut) {
     EXPECT_NEAR(world.Position(capsule).x, 0.f, 0.01f);
 }
 
+// A vehicle switched to its controller next to a parked car turned across the street.
+TEST_F(PhysicsWorldTest, CapsuleStartingInsideATurnedBoxIsPushedOutOfItsNearestFace) {
+    AddGround();
+    const Quaternion turn = Quaternion::Euler(0, 30, 0);
+    AddBox({0, 1, 0}, {1, 1, 2}, 0, false, turn);
+    const Vector3 face = turn * Vector3{1, 0, 0};
+    PhysicsCollider* capsule = AddCapsule(face * 1.2f);  // 0.3 into the box's +x face
+    Move(capsule, {0, -0.05f, 0});
+    const Vector3 p = world.Position(capsule);
+    EXPECT_NEAR(Vector3::Dot({p.x, 0, p.z}, face), 1.5f, 0.01f);
+    EXPECT_NEAR(Vector3::Dot({p.x, 0, p.z}, turn * Vector3{0, 0, 1}), 0.f, 0.01f);
+    EXPECT_NEAR(p.y, 1.f, 0.01f);
+}
+
 // Units sent to the same fallback point land on one spot: they must come apart side by side,
 // none pushed into the ground or onto another's head.
 TEST_F(PhysicsWorldTest, CapsulesPlacedOnOneSpotComeApartLevel) {
