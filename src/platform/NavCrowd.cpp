@@ -127,7 +127,7 @@ void NavCrowd::Rebind() {
     SetupAvoidance(*crowd_);
     for (Slot& s : slots_) {
         if (!s.used || !Place(s) || !s.wantsTarget) continue;
-        if (Vector3 t; Project(s.target, t, s.targetRef)) {
+        if (Vector3 t; Project(s.target, TargetExtents(), t, s.targetRef)) {
             s.target = t;
             if (!s.stopped) RequestTarget(s);
         } else {
@@ -136,15 +136,15 @@ void NavCrowd::Rebind() {
     }
 }
 
-bool NavCrowd::Project(Vector3 p, Vector3& onMesh, unsigned& ref) const {
+bool NavCrowd::Project(Vector3 p, Vector3 extents, Vector3& onMesh, unsigned& ref) const {
     // Obstacles come and go (smashed props), so only the mesh lookup is kept.
     if (!query_ || mesh_->IsInsideObstacle(p)) return false;
     Projection& last = lastProjection_;
-    if (!last.valid || last.point != p || last.extents != searchExtents) {
-        last = Projection{true, p, searchExtents, false, {}, 0};
+    if (!last.valid || last.point != p || last.extents != extents) {
+        last = Projection{true, p, extents, false, {}, 0};
         float center[3], ext[3], nearest[3];
         ToArray(p, center);
-        ToArray(searchExtents, ext);
+        ToArray(extents, ext);
         dtPolyRef found = 0;
         if (dtStatusSucceed(query_->findNearestPoly(center, ext, crowd_->getFilter(0), &found, nearest)) && found) {
             last.found = true;
@@ -161,7 +161,7 @@ bool NavCrowd::Project(Vector3 p, Vector3& onMesh, unsigned& ref) const {
 bool NavCrowd::Place(Slot& slot) {
     Vector3 onMesh;
     unsigned ref = 0;
-    if (!crowd_ || !Project(slot.position, onMesh, ref)) return false;
+    if (!crowd_ || !Project(slot.position, searchExtents, onMesh, ref)) return false;
     float pos[3];
     ToArray(onMesh, pos);
     dtCrowdAgentParams params = MakeParams(slot.radius, slot.height, slot.speed, slot.acceleration);
@@ -218,7 +218,7 @@ bool NavCrowd::SetTarget(int agent, Vector3 target) {
     Slot* s = Find(agent);
     Vector3 onMesh;
     unsigned ref = 0;
-    if (!s || s->crowdIndex < 0 || !Project(target, onMesh, ref)) return false;
+    if (!s || s->crowdIndex < 0 || !Project(target, TargetExtents(), onMesh, ref)) return false;
     s->wantsTarget = true;
     s->target = onMesh;
     s->targetRef = ref;

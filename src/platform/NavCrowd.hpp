@@ -44,7 +44,7 @@ public:
     void SetAgentParams(int agent, float radius, float height, float speed, float acceleration);
     void SetListener(int agent, Listener* listener);
 
-    // False when the agent is not on the mesh or the target has no mesh point within the search
+    // False when the agent is not on the mesh or the target has no mesh point within the target
     // box; the previous target then stays.
     bool SetTarget(int agent, Vector3 target);
     void ResetTarget(int agent);
@@ -72,9 +72,12 @@ public:
     int agentCount() const { return agentCount_; }
     int maxAgents() const { return static_cast<int>(slots_.size()); }
 
-    // Half size of the box in which agents and targets are placed on the mesh; set from the
-    // mesh's agent size at every build.
+    // Half size of the box in which agents are placed on the mesh; set from the mesh's agent size
+    // at every build.
     Vector3 searchExtents;
+    // How much farther a target may be from the mesh sideways: what agents chase is often much
+    // bigger than they are (a monster's middle stays its radius away from the wall it leans on).
+    float targetReach = 4.f;
 
 private:
     struct Slot {
@@ -104,7 +107,8 @@ private:
     void Detach();
     void FreeCrowd();
     bool Place(Slot& slot);
-    bool Project(Vector3 p, Vector3& onMesh, unsigned& ref) const;
+    bool Project(Vector3 p, Vector3 extents, Vector3& onMesh, unsigned& ref) const;
+    Vector3 TargetExtents() const { return searchExtents + Vector3{targetReach, 0, targetReach}; }
     void SyncTarget(Slot& slot);
     void RequestTarget(Slot& slot);
     bool SlideTarget(Slot& slot);

@@ -66,6 +66,16 @@ TEST_F(NavCrowdTest, RefusedTargetKeepsThePreviousOne) {
     EXPECT_TRUE(RunUntilNear(agent, {-15, 0, 20}, 0.3f, 10));
 }
 
+// A big monster's middle stays its radius away from the wall it leans on: the pack still
+// chases it, to the nearest point of the mesh.
+TEST_F(NavCrowdTest, TargetJustBeyondTheMeshIsChasedToItsEdge) {
+    int agent = Add(kEast);
+    ASSERT_TRUE(crowd.SetTarget(agent, {33, 0, 0}));  // the ground ends at 30
+    const Vector3 edge = crowd.Target(agent);
+    EXPECT_LT(FlatDistance(edge, {30, 0, 0}), 1.5f);
+    EXPECT_TRUE(RunUntilNear(agent, edge, 0.6f, 10));
+}
+
 TEST_F(NavCrowdTest, AgentOffTheMeshCannotTakeTargetsUntilTeleportedOnIt) {
     int agent = Add({100, 0, 0});
     ASSERT_GE(agent, 0) << "an agent off the mesh still gets a handle";
