@@ -14,6 +14,7 @@ constexpr int kMaxRecoverySteps = 4;
 constexpr float kMinMove = 1e-5f;
 constexpr float kCeiling = 0.1f;  // hits whose normal points down more than this are overhead
 constexpr float kMinEdgeRise = 0.02f;  // lower contacts on the bottom sphere are just uneven ground
+constexpr float kRestingGap = 1e-4f;   // feet this close above a ground plane stand on it
 
 bool BoxesOverlap(const btVector3& loA, const btVector3& hiA, const btVector3& loB, const btVector3& hiB) {
     return loA.x() <= hiB.x() && hiA.x() >= loB.x() && loA.y() <= hiB.y() && hiA.y() >= loB.y() &&
@@ -212,11 +213,13 @@ PhysicsCapsuleMover::Hit PhysicsCapsuleMover::Sweep(Vector3 from, Vector3 delta)
         for (float top : planes_) {
             float target = top + kSkin;
             if (feet + delta.y >= target) continue;
-            float t = std::max(0.f, (target - feet) / delta.y);
+            // Standing on it (the last move left the feet a rounding error above): no way down.
+            float t = feet - target <= kRestingGap ? 0.f : (target - feet) / delta.y;
             if (t < best.fraction) best = {true, t, Vector3::up(), nullptr};
         }
     }
-    if (obstacles_.empty()) return best;
+    // Nothing is met before the start: a walker's every move begins on the ground it stands on.
+    if (obstacles_.empty() || best.fraction <= 0) return best;
     btVector3 f = ToBt(from), to = ToBt(from + delta);
     btVector3 extent(radius_ + kSkin, halfHeight_ + kSkin, radius_ + kSkin);
     btVector3 lo = f, hi = f;
