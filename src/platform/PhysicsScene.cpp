@@ -414,14 +414,38 @@ void PhysicsScene::WriteBack() {
 
 // ---- moves, steps, queries ----
 
-void PhysicsScene::SyncTransforms() {
+void PhysicsScene::ApplyChangedSettings() {
     if (scene_.settings().ignoredLayerPairs != appliedIgnoredPairs_ ||
         scene_.settings().silentLayerPairs != appliedSilentPairs_)
         ApplySettings();
+}
+
+void PhysicsScene::SyncTransforms() {
+    ApplyChangedSettings();
     // Bodies first: their parts are placed relative to them.
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     syncedFrame_ = Time::frameCount();
+    syncedLayers_ = ~0u;
+}
+
+// A query sees what it can meet where it stands this frame; the rest waits for the next step.
+// Colliders that left one of the layers are pushed too, or they would still be met there.
+void PhysicsScene::SyncLayers(uint32_t layers) {
+    if (syncedFrame_ != Time::frameCount()) {
+        syncedFrame_ = Time::frameCount();
+        syncedLayers_ = 0;
+    }
+    const uint32_t missing = layers & ~syncedLayers_;
+    if (missing == 0) return;
+    ApplyChangedSettings();
+    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    auto bit = [](int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; };
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& c = *colliders_[i];
+        if ((bit(c.syncedLayer_) | bit(c.gameObject().layer())) & missing) SyncCollider(c);
+    }
+    syncedLayers_ |= missing;
 }
 
 CollisionFlags PhysicsScene::Move(CharacterController& c, Vector3 displacement) {
@@ -440,11 +464,11 @@ CollisionFlags PhysicsScene::Move(CharacterController& c, Vector3 displacement) 
 }
 
 bool PhysicsScene::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
-    if (syncedFrame_ != Time::frameCount()) SyncTransforms();
     uint32_t mask = static_cast<uint32_t>(layerMask);
     if (layerMask == Physics::DefaultRaycastLayers)
         if (int ignore = scene_.settings().LayerIndex("Ignore Raycast"); ignore >= 0 && ignore < 32)
             mask &= ~(1u << ignore);
+    SyncLayers(mask);
     float reach = std::isfinite(maxDistance) ? maxDistance : PhysicsWorld::kUnlimited;
     PhysicsRayHit found;
     if (!world_->Raycast(ray, reach, mask, found, false)) return false;

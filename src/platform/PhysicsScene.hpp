@@ -64,8 +64,11 @@ private:
     std::unordered_map<const GameObject*, uint32_t> groups_;
     uint32_t nextGroup_ = 1;
     long syncedFrame_ = -1;
+    uint32_t syncedLayers_ = 0;  // the layers pushed in syncedFrame_
     std::vector<std::pair<int, int>> appliedIgnoredPairs_, appliedSilentPairs_;
 
+    void ApplyChangedSettings();
+    void SyncLayers(uint32_t layers);
     uint32_t GroupOf(const GameObject* bodyObject);
     void RebindSubtree(GameObject& root, const Collider* except = nullptr);
     void SyncCollider(Collider& c);

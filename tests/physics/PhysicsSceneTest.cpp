@@ -245,6 +245,33 @@ TEST_F(PhysicsSceneTest, RayReturnsTheNearestHitOnTheMaskedLayersOnly) {
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
 }
 
+// Between physics steps a ray still meets what it can hit where it stands now, also a box that
+// came onto its layer, and no longer one that left it.
+TEST_F(PhysicsSceneTest, RayBetweenStepsMeetsWhatMovedOrChangedLayer) {
+    scene.settings().layers = {"Default", "Ground", "Building"};
+    BoxCollider& slab = Box("Slab", {0, 0, 5}, {2, 2, 1});
+    BoxCollider& tower = Box("Tower", {0, 0, 10}, {2, 2, 1});
+    slab.gameObject().SetLayer(LayerMask::NameToLayer("Ground"));
+    tower.gameObject().SetLayer(LayerMask::NameToLayer("Building"));
+    Steps(1);
+    scene.Tick(0.001f);  // a frame without a physics step
+    tower.transform().SetPosition({0, 0, 8});
+    slab.gameObject().SetLayer(LayerMask::NameToLayer("Building"));
+    slab.transform().SetPosition({0, 0, 3});
+    const Ray ray{{0, 0, -5}, {0, 0, 1}};
+    const float unlimited = std::numeric_limits<float>::infinity();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(ray, hit, unlimited, LayerMask::GetMask({"Ground"})));
+    ASSERT_TRUE(Physics::Raycast(ray, hit, unlimited, LayerMask::GetMask({"Building"})));
+    EXPECT_EQ(hit.collider, &slab);
+    EXPECT_NEAR(hit.point.z, 2.5f, 1e-3f);
+    slab.SetEnabled(false);
+    scene.Tick(0.001f);
+    ASSERT_TRUE(Physics::Raycast(ray, hit, unlimited, LayerMask::GetMask({"Building"})));
+    EXPECT_EQ(hit.collider, &tower);
+    EXPECT_NEAR(hit.point.z, 7.5f, 1e-3f);
+}
+
 TEST_F(PhysicsSceneTest, DisabledColliderAndInactiveObjectLeaveTheWorldAndComeBack) {
     BoxCollider& box = Box("Box", {0, 0, 5}, {2, 2, 2});
     SphereCollider& ball = scene.CreateGameObject("Ball").AddComponent<SphereCollider>();
