@@ -57,9 +57,9 @@ dtCrowdAgentParams MakeParams(float radius, float height, float speed, float acc
 }
 
 // Avoidance from coarse to fine; agents use the first: hundreds of chasing vehicles need it
-// cheap more than smooth.
+// cheap more than smooth (six headings around the wanted one, one ring: seven samples).
 void SetupAvoidance(dtCrowd& crowd) {
-    const unsigned char settings[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    const unsigned char settings[4][3] = {{6, 1, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
     for (int i = 0; i < 4; ++i) {
         dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(0);
         params.velBias = 0.5f;
