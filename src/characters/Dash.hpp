@@ -5,6 +5,8 @@
 // While the dash flag is set, every physics step starts one more push sequence; the first of them
 // to run out clears the flag and the rest finish over the following dashTime. So the push builds
 // up, holds and dies away, and DashEnded comes once per sequence, not once per dash.
+#include <vector>
+
 #include "platform/Component.hpp"
 #include "platform/Event.hpp"
 #include "platform/Math.hpp"
@@ -38,7 +40,31 @@ public:
     void Reflect(FieldBinder& f) override;
 
 private:
+    // Lists a running sequence for as long as it lives, oldest first.
+    class Listing {
+    public:
+        Listing(Dash& dash, float startTime);
+        ~Listing();
+        Listing(const Listing&) = delete;
+        Listing& operator=(const Listing&) = delete;
+
+    private:
+        Dash& dash_;
+        long id_;
+    };
+    struct Running {
+        long id;
+        float startTime;
+        long firstFrame;  // the first frame it resumes in
+    };
+
     Sequence DashSequence();
+    int ResumingInTime() const;
+    void Step(int sequences);
+
+    std::vector<Running> running_;
+    long nextId_ = 0;
+    long movedFrame_ = -1;
 };
 
 }  // namespace mega

@@ -69,6 +69,25 @@ TEST_F(DashTest, EndsOncePerSequenceAndIgnoresLengthAndHeight) {
     EXPECT_LT(first, -6 * dash->DashForce() * kFrame);
 }
 
+// A vehicle switches its body off at the first DashEnded: in that frame the sequences still
+// running push no more, only the one a physics step may have started at once.
+TEST_F(DashTest, ABodySwitchedOffAtTheFirstEndIsNotPushedAfterIt) {
+    dash->DashEnded.Subscribe([this] { controller->SetEnabled(false); });
+    dash->RunDash({0, 0, 1});
+    const float step = dash->DashForce() * Time::fixedDeltaTime();
+    for (int i = 0; i < 200 && ended == 0; ++i) {
+        const Vector3 before = Position();
+        scene.Tick(kFrame);
+        if (ended == 0) continue;
+        EXPECT_LE((Position() - before).Magnitude(), step + 1e-4f);
+        EXPECT_LT(before.z, -1.f) << "pushed toward -z before";
+    }
+    ASSERT_GT(ended, 0);
+    const Vector3 atEnd = Position();
+    Frames(60);
+    EXPECT_EQ(Position(), atEnd);
+}
+
 // A zero direction runs and ends as usual but moves nothing; a disabled body is switched on.
 TEST_F(DashTest, ZeroDirectionAndDisabledBody) {
     const Vector3 start = Position();
