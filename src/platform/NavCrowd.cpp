@@ -57,9 +57,11 @@ dtCrowdAgentParams MakeParams(float radius, float height, float speed, float acc
 }
 
 // Avoidance from coarse to fine; agents use the first: hundreds of chasing vehicles need it
-// cheap more than smooth (six headings around the wanted one, one ring: seven samples).
+// cheap more than smooth (seven headings in one ring, and the wanted one: eight samples).
+// Detour's pattern leaves one sample unset for an even number of headings: keep them odd, or
+// the crowd steers by whatever memory held.
 void SetupAvoidance(dtCrowd& crowd) {
-    const unsigned char settings[4][3] = {{6, 1, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    const unsigned char settings[4][3] = {{7, 1, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
     for (int i = 0; i < 4; ++i) {
         dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(0);
         params.velBias = 0.5f;
