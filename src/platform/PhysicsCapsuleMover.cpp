@@ -140,7 +140,12 @@ void PhysicsCapsuleMover::Gather(Vector3 position, Vector3 displacement) {
     // of its way, what moves at every move.
     for (const PhysicsStaticSurroundings::Kept& kept : KeptStatics(lo, hi, mask))
         gatherer.Take({kept.object, kept.lo, kept.hi});
-    backend_.broadphase->aabbTestSolid(lo, hi, mask, gatherer, PhysicsGridBroadphase::Motion::Moving);
+    // Standing on the ground with only gravity pressing down: the ground stops the move at once,
+    // so nothing that moves can change where it ends.
+    const bool standing = displacement.x == 0 && displacement.z == 0 && displacement.y < 0 &&
+                          !self_->needsRecovery && PlaneFraction(Feet(position), displacement.y) <= 0;
+    if (!standing)
+        backend_.broadphase->aabbTestSolid(lo, hi, mask, gatherer, PhysicsGridBroadphase::Motion::Moving);
     // Sweeps keep the first of equally near hits (touching neighbours in a crowd): in creation
     // order, the move does not depend on how the broadphase happens to list things.
     std::sort(obstacles_.begin(), obstacles_.end(), [](const Obstacle& a, const Obstacle& b) {
@@ -206,17 +211,23 @@ bool PhysicsCapsuleMover::IsGroundPlane(const PhysicsCollider& box, const btVect
     return true;
 }
 
+float PhysicsCapsuleMover::PlaneFraction(float feet, float dy) const {
+    float first = 1.f;
+    for (float top : planes_) {
+        float target = top + kSkin;
+        if (feet + dy >= target) continue;
+        // Standing on it (the last move left the feet a rounding error above): no way down.
+        float t = feet - target <= kRestingGap ? 0.f : (target - feet) / dy;
+        first = std::min(first, t);
+    }
+    return first;
+}
+
 PhysicsCapsuleMover::Hit PhysicsCapsuleMover::Sweep(Vector3 from, Vector3 delta) const {
     Hit best;
     if (delta.y < 0) {
-        float feet = Feet(from);
-        for (float top : planes_) {
-            float target = top + kSkin;
-            if (feet + delta.y >= target) continue;
-            // Standing on it (the last move left the feet a rounding error above): no way down.
-            float t = feet - target <= kRestingGap ? 0.f : (target - feet) / delta.y;
-            if (t < best.fraction) best = {true, t, Vector3::up(), nullptr};
-        }
+        const float t = PlaneFraction(Feet(from), delta.y);
+        if (t < best.fraction) best = {true, t, Vector3::up(), nullptr};
     }
     // Nothing is met before the start: a walker's every move begins on the ground it stands on.
     if (obstacles_.empty() || best.fraction <= 0) return best;

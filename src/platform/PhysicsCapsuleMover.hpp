@@ -45,6 +45,8 @@ private:
     static void BoundsOf(const btCollisionObject& object, btVector3& lo, btVector3& hi);
     bool IsGroundPlane(const PhysicsCollider& box, const btVector3& lo, const btVector3& hi, float feet,
                        float& top) const;
+    // Where along a downward move from `feet` the first ground plane stops it (1: none does).
+    float PlaneFraction(float feet, float dy) const;
     Hit Sweep(Vector3 from, Vector3 delta) const;
     Vector3 Slide(Vector3 position, Vector3 delta);
     bool IsEdge(const Hit& hit, Vector3 rest) const;
