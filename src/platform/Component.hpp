@@ -39,7 +39,7 @@ public:
 
     GameObject& gameObject() const { return *gameObject_; }
     GameObject* gameObjectPtr() const { return gameObject_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     Scene& scene() const;
 
     bool enabled() const { return enabled_; }
@@ -85,6 +85,7 @@ private:
     friend class Scene;
     std::shared_ptr<GameObject> owner_;  // keeps the object's data readable while referenced
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // its object's, kept here as it is asked for all the time
     std::string typeName_;
     unsigned entryPoints_ = 0;
     bool enabled_ = true;

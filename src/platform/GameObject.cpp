@@ -31,6 +31,7 @@ std::string DemangledTypeName(const std::type_info& info) {
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
     auto t = std::make_shared<Transform>();
     t->gameObject_ = this;
+    t->transform_ = t.get();
     t->typeName_ = "Transform";
     t->awoken_ = true;
     t->started_ = true;
@@ -47,6 +48,7 @@ GameObject::~GameObject() {
 void GameObject::Attach(std::shared_ptr<Component> c, unsigned entryPoints, const std::string& typeName) {
     c->owner_ = shared_from_this();
     c->gameObject_ = this;
+    c->transform_ = transform_;
     c->entryPoints_ = entryPoints;
     c->typeName_ = typeName.empty() ? DemangledTypeName(typeid(*c)) : typeName;
     Component& ref = *c;

@@ -35,11 +35,6 @@ Vector2 Vector2::Normalized() const {
     return m > 1e-5f ? *this / m : Vector2{};
 }
 
-Vector3 Vector3::Normalized() const {
-    float m = Magnitude();
-    return m > 1e-5f ? *this / m : Vector3{};
-}
-
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
     Vector3 d = target - current;
     float dist = d.Magnitude();

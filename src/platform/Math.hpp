@@ -49,7 +49,10 @@ struct Vector3 {
     float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
     // Vectors shorter than 1e-5 normalise to zero, so a zero direction stays zero.
-    Vector3 Normalized() const;
+    Vector3 Normalized() const {
+        const float m = Magnitude();
+        return m > 1e-5f ? *this / m : Vector3{};
+    }
 
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {

@@ -43,18 +43,6 @@ void Transform::SetLocalScale(Vector3 s) {
     MarkDirty();
 }
 
-Vector3 Transform::position() const {
-    if (dirty_) Recompute();
-    return worldPosition_;
-}
-Quaternion Transform::rotation() const {
-    if (dirty_) Recompute();
-    return worldRotation_;
-}
-Vector3 Transform::lossyScale() const {
-    if (dirty_) Recompute();
-    return worldScale_;
-}
 
 void Transform::SetPosition(Vector3 p) {
     Transform* par = parent();

@@ -19,10 +19,19 @@ public:
     void SetLocalScale(Vector3 s);
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
+    Vector3 position() const {
+        if (dirty_) Recompute();
+        return worldPosition_;
+    }
+    Quaternion rotation() const {
+        if (dirty_) Recompute();
+        return worldRotation_;
+    }
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (dirty_) Recompute();
+        return worldScale_;
+    }
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
