@@ -30,15 +30,20 @@ void Transform::Recompute() const {
     dirty_ = false;
 }
 
+// Setting what is already there moves nothing: the object and its children keep their version.
 void Transform::SetLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
+    q = q.Normalized();
+    if (q == localRotation_) return;
+    localRotation_ = q;
     MarkDirty();
 }
 void Transform::SetLocalScale(Vector3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
 }

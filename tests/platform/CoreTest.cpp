@@ -155,6 +155,11 @@ TEST_F(CoreTest, TransformComposesWithItsParent) {
     uint64_t v = child.transform().version();
     parent.transform().SetLocalPosition({0, 0, 0});
     EXPECT_GT(child.transform().version(), v) << "a parent's move marks its children moved";
+    v = child.transform().version();
+    parent.transform().SetLocalPosition({0, 0, 0});
+    parent.transform().SetLocalRotation(parent.transform().localRotation());
+    child.transform().SetLocalPosition(child.transform().localPosition());
+    EXPECT_EQ(child.transform().version(), v) << "setting what is there moves nothing";
 }
 
 TEST_F(CoreTest, ChildrenOfAContainerAtTheOriginFollowItOnceItMoves) {
