@@ -87,10 +87,19 @@ void CommonAI::Move() {
         transform().Translate(displacement);  // a body without a controller still walks
 
     // Turns also while stopped, so a standing figure still faces its move direction.
-    const float targetYaw = std::atan2(moveVector.x, moveVector.z) * kRadiansToDegrees;
-    const float yaw = YawOf(transform().rotation());
-    const float newYaw = Mathf::SmoothDampAngle(yaw, targetYaw, rotationVelocity, rotationSmoothTime, dt);
-    transform().SetRotation(YawRotation(newYaw));
+    TurnToMove(dt);
+}
+
+void CommonAI::TurnToMove(float deltaTime) {
+    if (!(moveVector == headingOf_)) {
+        headingOf_ = moveVector;
+        heading_ = std::atan2(moveVector.x, moveVector.z) * kRadiansToDegrees;
+    }
+    Transform& t = transform();
+    const float yaw = t.rotation() == turnedTo_ ? turnedYaw_ : YawOf(t.rotation());
+    turnedYaw_ = Mathf::SmoothDampAngle(yaw, heading_, rotationVelocity, rotationSmoothTime, deltaTime);
+    t.SetRotation(YawRotation(turnedYaw_));
+    turnedTo_ = t.rotation();
 }
 
 void CommonAI::GroundedCheck() { grounded = transform().position().y < groundedRadius; }

@@ -2,6 +2,8 @@
 // The walking body of every AI figure on foot: moves a capsule controller along a horizontal
 // move direction, pulls it down with gravity and turns it smoothly to face the move. It never
 // plans a path; each kind only chooses the direction and the speed.
+#include <cmath>
+
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
 #include "platform/Ref.hpp"
@@ -50,6 +52,16 @@ public:
 
 protected:
     CommonAI() = default;
+
+private:
+    void TurnToMove(float deltaTime);
+
+    // The heading of the last move direction, and the yaw and rotation of the last turn: a body
+    // that nothing else turned goes on from there without taking its rotation apart again.
+    Vector3 headingOf_{NAN, NAN, NAN};
+    float heading_ = 0;
+    Quaternion turnedTo_{NAN, NAN, NAN, NAN};
+    float turnedYaw_ = 0;
 };
 
 }  // namespace mega

@@ -208,6 +208,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"ZeroMoveFacesPlusZ", 60, {0, 0, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Turned by something else halfway through its turn, a body turns on from where it was put.
+TEST_F(GroundAITest, ABodyTurnedByHandTurnsOnFromWhereItWasPut) {
+    StickmanAI& body = Figure<StickmanAI>({0, 0, 0});
+    Frames(1);
+    body.SetMoveVector({1, 0, 0});
+    Frames(5);
+    const float halfway = body.transform().eulerAngles().y;
+    ASSERT_GT(halfway, 5.f);
+    ASSERT_LT(halfway, 85.f);
+    body.transform().SetRotation(Quaternion::Euler(0, 150, 0));
+    Frames(1);
+    EXPECT_NEAR(body.transform().eulerAngles().y, 150.f, 10.f) << "not from " << halfway;
+    Frames(90);
+    EXPECT_NEAR(body.transform().eulerAngles().y, 90.f, 0.5f);
+}
+
 TEST_F(GroundAITest, ZeroMoveVectorWithSpeedDoesNotWalk) {
     StickmanAI& body = Figure<StickmanAI>({2, 0, 3});
     Frames(1);
