@@ -39,7 +39,7 @@ int Dash::ResumingInTime() const {
 
 // Direction and force are read afresh every frame: a new RunDash turns every running sequence.
 // The step is the fixed physics step, whatever the frame time.
-void Dash::Step(int sequences) {
+void Dash::Push(int sequences) {
     if (sequences > 0 && controller->enabled())
         controller->Move(moveDirection * (dashForce * Time::fixedDeltaTime() * static_cast<float>(sequences)));
 }
@@ -49,7 +49,7 @@ Sequence Dash::DashSequence() {
     const Listing listing(*this, startTime);
     controller->SetEnabled(true);
     if (Time::time() < startTime + dashTime) {
-        Step(1);  // at once
+        Push(1);  // at once
         for (;;) {
             co_await NextFrame{};
             if (!(Time::time() < startTime + dashTime)) break;
@@ -57,7 +57,7 @@ Sequence Dash::DashSequence() {
             // the body by all of them in one move.
             if (movedFrame_ != Time::frameCount()) {
                 movedFrame_ = Time::frameCount();
-                Step(ResumingInTime());
+                Push(ResumingInTime());
             }
         }
     }

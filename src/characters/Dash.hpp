@@ -60,7 +60,7 @@ private:
 
     Sequence DashSequence();
     int ResumingInTime() const;
-    void Step(int sequences);
+    void Push(int sequences);
 
     std::vector<Running> running_;
     long nextId_ = 0;
