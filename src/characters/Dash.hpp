@@ -4,7 +4,8 @@
 //
 // While the dash flag is set, every physics step starts one more push sequence; the first of them
 // to run out clears the flag and the rest finish over the following dashTime. So the push builds
-// up, holds and dies away, and DashEnded comes once per sequence, not once per dash.
+// up, holds and dies away, and DashEnded comes once per sequence, not once per dash. The steps
+// of all the sequences running in a frame are made as one move of the body.
 #include <vector>
 
 #include "platform/Component.hpp"
