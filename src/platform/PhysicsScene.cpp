@@ -414,16 +414,16 @@ void PhysicsScene::WriteBack() {
 
 // ---- moves, steps, queries ----
 
-void PhysicsScene::ApplyChangedSettings() {
+// Settings first, then the bodies: their parts are placed relative to them.
+void PhysicsScene::SyncSettingsAndBodies() {
     if (scene_.settings().ignoredLayerPairs != appliedIgnoredPairs_ ||
         scene_.settings().silentLayerPairs != appliedSilentPairs_)
         ApplySettings();
+    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
 }
 
 void PhysicsScene::SyncTransforms() {
-    ApplyChangedSettings();
-    // Bodies first: their parts are placed relative to them.
-    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    SyncSettingsAndBodies();
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     syncedFrame_ = Time::frameCount();
     syncedLayers_ = ~0u;
@@ -438,8 +438,7 @@ void PhysicsScene::SyncLayers(uint32_t layers) {
     }
     const uint32_t missing = layers & ~syncedLayers_;
     if (missing == 0) return;
-    ApplyChangedSettings();
-    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    SyncSettingsAndBodies();
     auto bit = [](int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; };
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];

@@ -67,7 +67,7 @@ private:
     uint32_t syncedLayers_ = 0;  // the layers pushed in syncedFrame_
     std::vector<std::pair<int, int>> appliedIgnoredPairs_, appliedSilentPairs_;
 
-    void ApplyChangedSettings();
+    void SyncSettingsAndBodies();
     void SyncLayers(uint32_t layers);
     uint32_t GroupOf(const GameObject* bodyObject);
     void RebindSubtree(GameObject& root, const Collider* except = nullptr);

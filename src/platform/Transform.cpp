@@ -48,7 +48,6 @@ void Transform::SetLocalScale(Vector3 s) {
     MarkDirty();
 }
 
-
 void Transform::SetPosition(Vector3 p) {
     Transform* par = parent();
     SetLocalPosition(par && !par->IsWorldIdentity() ? par->InverseTransformPoint(p) : p);
