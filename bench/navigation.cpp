@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Debug.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/NavMesh.hpp"
-#include "platform/NavMeshAgent.hpp"
-#include "platform/NavMeshStageBuilder.hpp"
-#include "platform/Random.hpp"
-#include "platform/Scene.hpp"
-#include "platform/StageLoader.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/StageLoader.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/navigation/NavMesh.hpp"
+#include "platform/navigation/NavMeshAgent.hpp"
+#include "platform/navigation/NavMeshStageBuilder.hpp"
 
 using namespace mega;
 

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoxCollider.hpp"
-#include "platform/CharacterController.hpp"
-#include "platform/Collision.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/PhysicsScene.hpp"
-#include "platform/Random.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Time.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CharacterController.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/physics/PhysicsScene.hpp"
 
 using namespace mega;
 

@@ -4,15 +4,15 @@
 
 #include "characters/Bot.hpp"
 #include "characters/Character.hpp"
-#include "platform/Camera.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Transform.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Transform.hpp"
 
 #include <cmath>
 
-#include "platform/Button.hpp"
-#include "platform/Input.hpp"
-#include "platform/Scene.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/window/Input.hpp"
 
 namespace mega {
 namespace {

@@ -2,7 +2,7 @@
 // The built-in player for --autoplay: presses Play, steers the monster, presses Next.
 #include <cstdint>
 
-#include "platform/Math.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mega {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/Debug.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Time.hpp"
 
 namespace mega {
 namespace {

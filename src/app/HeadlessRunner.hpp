@@ -8,7 +8,7 @@
 #include "app/FrameTimes.hpp"
 #include "app/InputScript.hpp"
 #include "app/MatchRecorder.hpp"
-#include "platform/CommandLine.hpp"
+#include "platform/core/CommandLine.hpp"
 
 namespace mega {
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Button.hpp"
-#include "platform/Debug.hpp"
-#include "platform/Input.hpp"
-#include "platform/InputField.hpp"
-#include "platform/Scene.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/window/Input.hpp"
 
 namespace mega {
 namespace {

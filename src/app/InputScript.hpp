@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mega {
 

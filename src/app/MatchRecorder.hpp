@@ -5,8 +5,8 @@
 
 #include "app/JsonValue.hpp"
 #include "match/MatchStats.hpp"
-#include "platform/Event.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

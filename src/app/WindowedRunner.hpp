@@ -3,7 +3,7 @@
 // gamepad input, sound and rumble, around the same engine loop as the headless run. Input
 // scripts, autoplay, --frames/--seconds and --report work as they do headless; --screenshot
 // saves the last frame as PNG and exits.
-#include "platform/CommandLine.hpp"
+#include "platform/core/CommandLine.hpp"
 
 namespace mega {
 

@@ -1,10 +1,10 @@
 #include "camera/CameraZoom.hpp"
 
-#include "platform/CameraRig.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Time.hpp"
-#include "platform/Transform.hpp"
+#include "platform/camera/CameraRig.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

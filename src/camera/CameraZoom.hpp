@@ -1,9 +1,9 @@
 #pragma once
 // Keeps the follow camera at a distance that matches the player's monster's size: each ReZoom
 // eases the rig's follow offset linearly, over 0.4 s, to the framing for the current scale.
-#include "platform/Component.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

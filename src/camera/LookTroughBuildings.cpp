@@ -1,12 +1,12 @@
 #include "camera/LookTroughBuildings.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Camera.hpp"
-#include "platform/Scene.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/Physics.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
+#include "platform/physics/Physics.hpp"
 #include "world/Building.hpp"
 
 namespace mega {

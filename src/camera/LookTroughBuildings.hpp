@@ -4,12 +4,12 @@
 // nothing that is a building) takes its place. One building at most is see-through.
 #include <memory>
 
-#include "platform/Camera.hpp"
-#include "platform/Component.hpp"
-#include "platform/Material.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Sequence.hpp"
-#include "platform/Transform.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Material.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/core/Sequence.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

@@ -1,9 +1,9 @@
 #include "characters/CameraVisibilityChecker.hpp"
 
-#include "platform/Camera.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Transform.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

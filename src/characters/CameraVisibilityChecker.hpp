@@ -1,10 +1,10 @@
 #pragma once
 // Tells its owner, every physics step, whether the owner's position lies inside a rectangle of
 // the camera's view. It reports every step, not only on changes, so subscribers see repeats.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

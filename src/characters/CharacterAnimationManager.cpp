@@ -1,11 +1,11 @@
 #include "characters/CharacterAnimationManager.hpp"
 
 #include "effects/AudioManager.hpp"
-#include "platform/Animator.hpp"
-#include "platform/CharacterController.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Random.hpp"
-#include "platform/Time.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/physics/CharacterController.hpp"
 
 namespace mega {
 

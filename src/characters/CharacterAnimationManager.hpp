@@ -2,10 +2,10 @@
 // Turns game events into the monster's animations: one request per kind of attack, a death that
 // ends with an event after a wait, and a walk blend from the body's real speed with footsteps.
 // It talks to the state machine only through the parameter and state names below.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

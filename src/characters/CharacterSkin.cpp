@@ -1,10 +1,10 @@
 #include "characters/CharacterSkin.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Image.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/OffscreenIndicator.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/OffscreenIndicator.hpp"
 
 namespace mega {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "economy/Skin.hpp"
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

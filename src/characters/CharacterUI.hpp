@@ -3,10 +3,10 @@
 // through the level.
 #include <string>
 
-#include "platform/Component.hpp"
-#include "platform/Image.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace mega {
 

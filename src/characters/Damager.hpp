@@ -1,7 +1,7 @@
 #pragma once
 // A damage value that the monster's level sets. Its presence also marks an object as a
 // monster's attack part, which stickmen run from.
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace mega {
 

@@ -1,9 +1,9 @@
 #include "characters/Dash.hpp"
 
-#include "platform/CharacterController.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/physics/CharacterController.hpp"
 
 namespace mega {
 

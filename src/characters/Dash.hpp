@@ -8,10 +8,10 @@
 // of all the sequences running in a frame are made as one move of the body.
 #include <vector>
 
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

@@ -1,8 +1,8 @@
 #include "characters/EnableSetter.hpp"
 
-#include "platform/Collider.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/physics/Collider.hpp"
 
 namespace mega {
 

@@ -2,9 +2,9 @@
 
 #include "effects/AudioManager.hpp"
 #include "effects/EffectsPull.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Haptics.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/window/Haptics.hpp"
 
 namespace mega {
 

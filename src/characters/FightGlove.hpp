@@ -1,7 +1,7 @@
 #pragma once
 // The glove that kicks: effect and sound when it has them, a heavy haptic always.
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

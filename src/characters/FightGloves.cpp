@@ -1,9 +1,9 @@
 #include "characters/FightGloves.hpp"
 
 #include "characters/FightGlove.hpp"
-#include "platform/Animator.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

@@ -2,9 +2,9 @@
 // The monster's kick, announced so that the player's camera can shake.
 #include <string>
 
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The money a monster has earned in the current match.
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace mega {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Sizes a monster: the uniform local scale of one transform.
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

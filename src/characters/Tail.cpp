@@ -2,10 +2,10 @@
 
 #include "characters/BaseCharacter.hpp"
 #include "characters/Damager.hpp"
-#include "platform/BoxCollider.hpp"
-#include "platform/Collision.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/Collision.hpp"
 #include "world/Destructible.hpp"
 
 namespace mega {

@@ -1,8 +1,8 @@
 #pragma once
 // The tail's strike: additional damage to whatever destructible its own collider hits first,
 // buildings included.
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

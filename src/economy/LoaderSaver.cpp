@@ -1,9 +1,9 @@
 #include "economy/LoaderSaver.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Debug.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/PersistentStore.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/storage/PersistentStore.hpp"
 
 namespace mega {
 

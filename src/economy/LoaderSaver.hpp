@@ -3,7 +3,7 @@
 // Every call goes to the store at once; nothing is cached here.
 #include <string>
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace mega {
 

@@ -1,8 +1,8 @@
 #include "economy/Skin.hpp"
 
-#include "platform/FieldBinder.hpp"
-#include "platform/Material.hpp"
-#include "platform/Resources.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Material.hpp"
+#include "platform/core/Resources.hpp"
 
 namespace mega {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Math.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mega {
 

@@ -8,8 +8,8 @@
 
 #include "economy/Skin.hpp"
 #include "economy/StoreItem.hpp"
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

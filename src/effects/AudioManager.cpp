@@ -1,8 +1,8 @@
 #include "effects/AudioManager.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Random.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Random.hpp"
 
 namespace mega {
 

@@ -3,9 +3,9 @@
 // sources in strict rotation, each group with its own index.
 #include <vector>
 
-#include "platform/AudioSource.hpp"
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

@@ -2,11 +2,11 @@
 // A floating "+25" over whatever paid out: rises 3 units, grows and fades, then hides itself.
 #include <string>
 
-#include "platform/Canvas.hpp"
-#include "platform/Component.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace mega {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Transform.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Random.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

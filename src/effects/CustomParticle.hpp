@@ -3,13 +3,13 @@
 // then destroys itself.
 #include <memory>
 
-#include "platform/Component.hpp"
-#include "platform/Material.hpp"
-#include "platform/Math.hpp"
-#include "platform/Mesh.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Rigidbody.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Material.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/geometry/Mesh.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
+#include "platform/physics/Rigidbody.hpp"
 
 namespace mega {
 

@@ -1,13 +1,13 @@
 #include "effects/CustomParticleSystem.hpp"
 
 #include "effects/CustomParticle.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Transform.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Random.hpp"
-#include "platform/StageLoader.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/StageLoader.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

@@ -2,11 +2,11 @@
 // A burst of fragments shaped like the broken object itself, each a fresh copy of the template.
 #include <memory>
 
-#include "platform/Component.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Material.hpp"
-#include "platform/Math.hpp"
-#include "platform/Mesh.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Material.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/geometry/Mesh.hpp"
 
 namespace mega {
 

@@ -1,12 +1,12 @@
 #include "effects/EffectsPull.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Transform.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Random.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/core/Transform.hpp"
 #include "world/ToUndergroundEffector.hpp"
 
 namespace mega {

@@ -11,9 +11,9 @@
 #include "effects/FireEffectController.hpp"
 #include "effects/HpShower.hpp"
 #include "effects/TextShower.hpp"
-#include "platform/Component.hpp"
-#include "platform/ParticleSystem.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/render/ParticleSystem.hpp"
 
 namespace mega {
 

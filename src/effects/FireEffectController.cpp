@@ -1,8 +1,8 @@
 #include "effects/FireEffectController.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Time.hpp"
 
 namespace mega {
 

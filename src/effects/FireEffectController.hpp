@@ -1,8 +1,8 @@
 #pragma once
 // A fire that burns for a set time and then goes out by itself (burning building sites).
-#include "platform/Component.hpp"
-#include "platform/ParticleSystem.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/render/ParticleSystem.hpp"
 
 namespace mega {
 

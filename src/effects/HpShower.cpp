@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Transform.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Random.hpp"
-#include "platform/TransformTweens.hpp"
-#include "platform/Tween.hpp"
-#include "platform/UITweens.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/tween/TransformTweens.hpp"
+#include "platform/tween/Tween.hpp"
+#include "platform/ui/UITweens.hpp"
 
 namespace mega {
 

@@ -1,11 +1,11 @@
 #pragma once
 // A health bar that pops up over a hit building or vehicle: the red part shrinks from the health
 // before the hit to the health after it while the bar grows and fades.
-#include "platform/Canvas.hpp"
-#include "platform/Component.hpp"
-#include "platform/Image.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
 
 namespace mega {
 

@@ -8,9 +8,9 @@
 
 #include "economy/Skin.hpp"
 #include "match/PlayerResultInfo.hpp"
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

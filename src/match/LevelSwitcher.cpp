@@ -1,10 +1,10 @@
 #include "match/LevelSwitcher.hpp"
 
 #include "match/LevelsHelper.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Engine.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/TweenEngine.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/tween/TweenEngine.hpp"
 
 namespace mega {
 

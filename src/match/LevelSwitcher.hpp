@@ -1,7 +1,7 @@
 #pragma once
 // Loads the stage this one names as its successor, and clears the tweens when its stage goes.
-#include "platform/Component.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

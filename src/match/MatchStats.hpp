@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "characters/EarningSource.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Ref.hpp"
 #include "population/NPCType.hpp"
 
 namespace mega {

@@ -1,6 +1,6 @@
 #include "match/UserData.hpp"
 
-#include "platform/PersistentStore.hpp"
+#include "platform/storage/PersistentStore.hpp"
 
 namespace mega {
 

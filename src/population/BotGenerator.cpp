@@ -4,11 +4,11 @@
 #include "characters/Character.hpp"
 #include "effects/AudioManager.hpp"
 #include "effects/EffectsPull.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Debug.hpp"
-#include "platform/Random.hpp"
-#include "platform/StageLoader.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/StageLoader.hpp"
+#include "platform/core/Transform.hpp"
 #include "population/BotSpawnPoint.hpp"
 
 namespace mega {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "economy/Skin.hpp"
-#include "platform/Camera.hpp"
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Ref.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

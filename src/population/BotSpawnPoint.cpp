@@ -1,6 +1,6 @@
 #include "population/BotSpawnPoint.hpp"
 
-#include "platform/ComponentRegistry.hpp"
+#include "platform/core/ComponentRegistry.hpp"
 
 namespace mega {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Marks where a rival starts: its object's world position. One rival per marker below the
 // BotGenerator, in hierarchy order.
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace mega {
 

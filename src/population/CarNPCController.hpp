@@ -2,9 +2,9 @@
 // One vehicle unit (police cars, military car, tanks, helicopter): chases the player's monster on
 // the navigation mesh with its weapon turned toward it; a hit it survives throws it back, a
 // finishing hit pays the reward and sends it into its wreck, which drops its crew.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
 #include "population/NPCType.hpp"
 #include "world/DamageType.hpp"
 

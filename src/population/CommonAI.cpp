@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "platform/CharacterController.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Random.hpp"
-#include "platform/Time.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/physics/CharacterController.hpp"
 
 namespace mega {
 

@@ -4,9 +4,9 @@
 // plans a path; each kind only chooses the direction and the speed.
 #include <cmath>
 
-#include "platform/Component.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

@@ -5,13 +5,13 @@
 // to a fresh place just outside the screen. Wrecked vehicles drop their crew through here.
 #include <vector>
 
-#include "platform/Camera.hpp"
-#include "platform/Component.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/LayerMask.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/LayerMask.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 #include "population/NPCType.hpp"
 
 namespace mega {

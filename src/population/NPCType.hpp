@@ -1,6 +1,6 @@
 #pragma once
 // Kinds of police and military units.
-#include "platform/FieldBinder.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

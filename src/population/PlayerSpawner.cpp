@@ -1,9 +1,9 @@
 #include "population/PlayerSpawner.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Debug.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Random.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Random.hpp"
 
 namespace mega {
 

@@ -2,9 +2,9 @@
 // Puts the player's monster on one of the stage's spawn points, picked at random, at creation.
 #include <vector>
 
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

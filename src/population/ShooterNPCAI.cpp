@@ -1,10 +1,10 @@
 #include "population/ShooterNPCAI.hpp"
 
-#include "platform/Animator.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Transform.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

@@ -1,9 +1,9 @@
 #pragma once
 // One police or military foot unit: lands with a short jump, walks to a firing distance from the
 // player's monster and shows its firing display; killed, it pays its reward and removes itself.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
 #include "world/DamageType.hpp"
 
 namespace mega {

@@ -2,9 +2,9 @@
 // One pedestrian: crushed by a monster it pays its reward, shows the kill and tells its
 // generator, which either puts it back at the screen's edge (main crowd) or removes it (the
 // stickmen who ran out of a collapsed building).
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
 #include "world/DamageType.hpp"
 
 namespace mega {

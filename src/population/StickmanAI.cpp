@@ -1,10 +1,10 @@
 #include "population/StickmanAI.hpp"
 
 #include "characters/Damager.hpp"
-#include "platform/Collider.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/physics/Collider.hpp"
 
 namespace mega {
 

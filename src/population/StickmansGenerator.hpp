@@ -4,12 +4,12 @@
 // screen's edge. Minor stickmen burst out of collapsed buildings and are removed for good.
 #include <vector>
 
-#include "platform/Camera.hpp"
-#include "platform/Component.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/LayerMask.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/LayerMask.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

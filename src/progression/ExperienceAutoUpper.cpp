@@ -1,9 +1,9 @@
 #include "progression/ExperienceAutoUpper.hpp"
 
 #include "characters/BaseCharacter.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Time.hpp"
 
 namespace mega {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The experience trickle of a rival: while active, a fixed amount every second.
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a rival's trickle rate tied to how far the player's monster leads it. A plain object
 // owned by its rival; it recomputes on every level-up of the player or of the rival.
-#include "platform/Ref.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Experience, level and the published stats of one monster.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
 #include "progression/LevelData.hpp"
 #include "progression/LevelsDataStorage.hpp"
 

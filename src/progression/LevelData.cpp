@@ -1,6 +1,6 @@
 #include "progression/LevelData.hpp"
 
-#include "platform/FieldBinder.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

@@ -2,7 +2,7 @@
 // The level table of a stage: entry 0 holds level 1; its length is the maximum level.
 #include <vector>
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 #include "progression/LevelData.hpp"
 
 namespace mega {

@@ -2,10 +2,10 @@
 
 #include "match/GameManager.hpp"
 #include "match/UserData.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Engine.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Time.hpp"
 
 namespace mega {
 

@@ -2,8 +2,8 @@
 // Reports the start and the end of every level to the analytics service, and keeps the count of
 // levels played since install (UserData::LevelCount). The level time counts from this
 // component's first frame, so it covers the start menu, the match and the results screen.
-#include "platform/Component.hpp"
-#include "platform/AnalyticsClient.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/services/AnalyticsClient.hpp"
 
 namespace mega {
 

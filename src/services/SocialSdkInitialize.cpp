@@ -1,9 +1,9 @@
 #include "services/SocialSdkInitialize.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Debug.hpp"
-#include "platform/SocialSdk.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/services/SocialSdk.hpp"
 
 namespace mega {
 

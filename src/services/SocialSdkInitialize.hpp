@@ -1,7 +1,7 @@
 #pragma once
 // Starts the social SDK once per run and tells it the app was activated; later stages only
 // activate. While the SDK covers the game, game time stands still.
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace mega {
 

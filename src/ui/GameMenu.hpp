@@ -3,10 +3,10 @@
 // shown only together with the HUD.
 #include <string>
 
-#include "platform/GameObject.hpp"
-#include "platform/Image.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 #include "ui/UIPanel.hpp"
 
 namespace mega {

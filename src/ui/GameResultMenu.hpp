@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "match/PlayerResultInfo.hpp"
-#include "platform/Button.hpp"
-#include "platform/Event.hpp"
-#include "platform/Image.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 #include "ui/LeaderBoard.hpp"
 #include "ui/UIPanel.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The six rows of the results screen.
 #include "match/PlayerResultInfo.hpp"
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 #include "ui/LeaderBoardRow.hpp"
 
 namespace mega {

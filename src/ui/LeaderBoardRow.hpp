@@ -1,10 +1,10 @@
 #pragma once
 // One line of the results: name, experience, and an orange background for the player.
 #include "match/PlayerResultInfo.hpp"
-#include "platform/Component.hpp"
-#include "platform/Image.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace mega {
 

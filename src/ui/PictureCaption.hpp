@@ -1,10 +1,10 @@
 #pragma once
 // The words on a picture (the results screen's win and lose banners): the caption shows only
 // while its picture does, so switching the picture's image off hides its words too.
-#include "platform/Component.hpp"
-#include "platform/Image.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace mega {
 

@@ -1,8 +1,8 @@
 #include "ui/SkinStore.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/MeshRenderer.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
 
 namespace mega {
 

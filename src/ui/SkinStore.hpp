@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "economy/Skin.hpp"
-#include "platform/Button.hpp"
-#include "platform/Event.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Text.hpp"
 #include "ui/UIPanel.hpp"
 
 namespace mega {

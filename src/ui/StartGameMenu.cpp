@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

@@ -3,11 +3,11 @@
 // offers. It only turns presses into events and shows what it is given.
 #include <string>
 
-#include "platform/Button.hpp"
-#include "platform/Event.hpp"
-#include "platform/InputField.hpp"
-#include "platform/Ref.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/ui/Text.hpp"
 #include "ui/UIPanel.hpp"
 
 namespace mega {

@@ -1,7 +1,7 @@
 #include "ui/UIController.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
 #include "ui/GameMenu.hpp"
 #include "ui/GameResultMenu.hpp"
 #include "ui/SkinStore.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 // One place from which the match controller and the store reach every panel. The accessors
 // return null for a panel that is missing or already destroyed.
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

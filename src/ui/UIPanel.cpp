@@ -1,6 +1,6 @@
 #include "ui/UIPanel.hpp"
 
-#include "platform/FieldBinder.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

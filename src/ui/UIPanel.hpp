@@ -1,9 +1,9 @@
 #pragma once
 // One screen of the game. A panel is visible exactly when its canvas is enabled; Show and Hide
 // run the panel's own hook first, and neither checks the current state.
-#include "platform/Canvas.hpp"
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Canvas.hpp"
 
 namespace mega {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Makes a UI element breathe: its local scale runs linearly from normalScale to targetScale and
 // back, each way in `duration` seconds of frame time, for as long as the component runs.
-#include "platform/Component.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
-#include "platform/RectTransform.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace mega {
 

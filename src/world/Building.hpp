@@ -5,11 +5,11 @@
 // the cooldown rises back at full health, but only while the camera does not see it.
 #include <cstdint>
 
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 #include "world/DamageType.hpp"
 
 namespace mega {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Transform.hpp"
-#include "platform/TransformTweens.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
+#include "platform/tween/TransformTweens.hpp"
 
 namespace mega {
 

@@ -7,8 +7,8 @@
 // given, and, for the flying ones, when their jump ends.
 #include <vector>
 
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 #include "world/SliceDestruction.hpp"
 
 namespace mega {

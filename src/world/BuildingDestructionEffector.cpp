@@ -1,8 +1,8 @@
 #include "world/BuildingDestructionEffector.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Transform.hpp"
-#include "platform/TransformTweens.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/tween/TransformTweens.hpp"
 
 namespace mega {
 

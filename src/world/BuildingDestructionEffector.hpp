@@ -1,8 +1,8 @@
 #pragma once
 // The motion of a building's body: a short shake at every hit, the flight into the sky at the
 // collapse, and the rise out of the ground when it returns. It moves its own transform.
-#include "platform/Component.hpp"
-#include "platform/Math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mega {
 

@@ -2,12 +2,12 @@
 
 #include "effects/AudioManager.hpp"
 #include "effects/EffectsPull.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Random.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Transform.hpp"
-#include "platform/TransformTweens.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/tween/TransformTweens.hpp"
 #include "population/NPCGenerator.hpp"
 
 namespace mega {

@@ -1,10 +1,10 @@
 #pragma once
 // The wreck of a vehicle unit: thrown up and spun for a second, then it blows up, lets its crew
 // out and is removed.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 #include "population/NPCType.hpp"
 
 namespace mega {

@@ -1,8 +1,8 @@
 #include "world/CommonUselessObject.hpp"
 
 #include "effects/EffectsPull.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

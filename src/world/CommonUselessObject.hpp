@@ -1,7 +1,7 @@
 #pragma once
 // Any other prop (a bench, a bin, a mailbox...): it breaks into fragments shaped like itself.
-#include "platform/MeshRenderer.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
 #include "world/UselessObject.hpp"
 
 namespace mega {

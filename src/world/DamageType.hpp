@@ -3,7 +3,7 @@
 // Receivers use it to pick their reaction; the damage value never depends on it.
 #include <cstdint>
 
-#include "platform/FieldBinder.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The single entry point through which a monster's blow reaches a breakable object. It only
 // passes the hit on; what the hit does is up to the object's own components.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 #include "world/DamageType.hpp"
 
 namespace mega {

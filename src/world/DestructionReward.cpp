@@ -2,8 +2,8 @@
 
 #include "characters/BaseCharacter.hpp"
 #include "characters/MoneyStorage.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
 
 namespace mega {
 

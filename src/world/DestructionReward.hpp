@@ -2,7 +2,7 @@
 // The experience and money a breakable object pays to whoever destroys it. Paying does not use
 // it up: a rebuilt building pays again.
 #include "characters/EarningSource.hpp"
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace mega {
 

@@ -2,9 +2,9 @@
 
 #include "effects/AudioManager.hpp"
 #include "effects/EffectsPull.hpp"
-#include "platform/Camera.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/camera/Camera.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
 #include "population/StickmansGenerator.hpp"
 #include "world/Building.hpp"
 #include "world/UselessObject.hpp"

@@ -3,8 +3,8 @@
 // reward of its kind and the stage's services, and every prop below it the effects pool.
 #include <vector>
 
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

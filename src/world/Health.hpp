@@ -1,8 +1,8 @@
 #pragma once
 // Hit points of a breakable object. Every hit that leaves none (again) announces it, with the
 // attacker of that hit; owners that must react once switch themselves off or reset.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
 
 namespace mega {
 

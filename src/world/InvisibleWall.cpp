@@ -1,7 +1,7 @@
 #include "world/InvisibleWall.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
 #include "world/Destructible.hpp"
 #include "world/KnocksBackOnImpact.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 // An obstacle at the city's edge that cannot be damaged: a monster's own blow on it only throws
 // the monster back; tail strikes are ignored.
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 #include "world/DamageType.hpp"
 
 namespace mega {

@@ -1,8 +1,8 @@
 #include "world/KnocksBackOnImpact.hpp"
 
 #include "characters/BaseCharacter.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/Transform.hpp"
 
 namespace mega {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Throws a monster back from what it struck: a dash against its own facing.
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace mega {
 

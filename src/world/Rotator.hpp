@@ -1,8 +1,8 @@
 #pragma once
 // A decorative turn driven by the physics step: the rotation is the unit quaternion of
 // (x, y, z flags, timer) while the timer runs from 2 down to -2, then starts again.
-#include "platform/Component.hpp"
-#include "platform/Math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mega {
 

@@ -1,9 +1,9 @@
 #include "world/Shaker.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Transform.hpp"
-#include "platform/TransformTweens.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/tween/TransformTweens.hpp"
 
 namespace mega {
 

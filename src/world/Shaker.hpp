@@ -1,8 +1,8 @@
 #pragma once
 // A short shake of an object's local position and rotation (the player's camera on a heavy
 // blow). Each shake puts the object back on the pose recorded by the latest Shake.
-#include "platform/Component.hpp"
-#include "platform/Math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mega {
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "platform/Component.hpp"
-#include "platform/Material.hpp"
-#include "platform/Math.hpp"
-#include "platform/MeshSlicer.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Material.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/geometry/MeshSlicer.hpp"
 
 namespace mega {
 

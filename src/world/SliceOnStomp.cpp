@@ -1,11 +1,11 @@
 #include "world/SliceOnStomp.hpp"
 
 #include "characters/BaseCharacter.hpp"
-#include "platform/Collider.hpp"
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/physics/Collider.hpp"
 #include "world/BuildingDestruction.hpp"
 
 namespace mega {

@@ -1,8 +1,8 @@
 #pragma once
 // A stage event for a landmark: a monster stomping into the trigger volume cuts the landmark's
 // pieces once more (each stomp takes another slice off the top).
-#include "platform/Component.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
 
 namespace mega {
 

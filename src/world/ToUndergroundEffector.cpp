@@ -1,9 +1,9 @@
 #include "world/ToUndergroundEffector.hpp"
 
-#include "platform/ComponentRegistry.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/Time.hpp"
-#include "platform/TransformTweens.hpp"
+#include "platform/core/ComponentRegistry.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/tween/TransformTweens.hpp"
 
 namespace mega {
 

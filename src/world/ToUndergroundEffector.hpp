@@ -1,7 +1,7 @@
 #pragma once
 // Sinks an object into the ground, now or after a delay (the rubble rocks). A new delay
 // restarts the wait and stops a sinking under way where it is.
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 namespace mega {
 

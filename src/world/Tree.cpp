@@ -1,7 +1,7 @@
 #include "world/Tree.hpp"
 
 #include "effects/EffectsPull.hpp"
-#include "platform/ComponentRegistry.hpp"
+#include "platform/core/ComponentRegistry.hpp"
 
 namespace mega {
 

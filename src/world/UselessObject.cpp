@@ -1,10 +1,10 @@
 #include "world/UselessObject.hpp"
 
 #include "effects/EffectsPull.hpp"
-#include "platform/FieldBinder.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/FieldBinder.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Transform.hpp"
 #include "world/Destructible.hpp"
 #include "world/DestructionReward.hpp"
 

@@ -2,10 +2,10 @@
 // A prop of the city (a parked car, a tree, a fence, a hydrant...). It breaks at the first hit of
 // any kind and strength: it pays its reward, shows the experience it gave, plays the effect of
 // its kind and disappears. The kinds differ only in that effect.
-#include "platform/Component.hpp"
-#include "platform/Event.hpp"
-#include "platform/Math.hpp"
-#include "platform/Ref.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/core/Ref.hpp"
 #include "world/DamageType.hpp"
 
 namespace mega {

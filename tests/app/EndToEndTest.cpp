@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/PersistentStore.hpp"
+#include "platform/storage/PersistentStore.hpp"
 
 namespace {
 

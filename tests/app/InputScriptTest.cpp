@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "app/InputScript.hpp"
-#include "platform/Button.hpp"
-#include "platform/Canvas.hpp"
-#include "platform/Input.hpp"
-#include "platform/InputField.hpp"
-#include "platform/Scene.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/window/Input.hpp"
 
 namespace mega {
 namespace {

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "camera/LookTroughBuildings.hpp"
-#include "platform/Collider.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/Resources.hpp"
-#include "platform/Scene.hpp"
-#include "platform/StageLoader.hpp"
-#include "platform/Time.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Resources.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/StageLoader.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
+#include "platform/physics/Collider.hpp"
 
 namespace mega {
 namespace {

@@ -1,7 +1,7 @@
 // The follow camera's distance eases to the monster's size over 0.4 s.
 #include "camera/CameraZoom.hpp"
 #include "characters/MonsterScene.hpp"
-#include "platform/CameraRig.hpp"
+#include "platform/camera/CameraRig.hpp"
 
 namespace mega::test {
 namespace {

@@ -3,12 +3,12 @@
 #include "characters/CharacterSkin.hpp"
 #include "characters/MonsterScene.hpp"
 #include "effects/AudioManager.hpp"
-#include "platform/Animator.hpp"
-#include "platform/AudioSource.hpp"
-#include "platform/Image.hpp"
-#include "platform/Material.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/OffscreenIndicator.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/core/Material.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/OffscreenIndicator.hpp"
 
 namespace mega::test {
 namespace {

@@ -1,7 +1,7 @@
 // The camera visibility test and the experience trickle that rivals hang on it.
 #include "characters/CameraVisibilityChecker.hpp"
 #include "characters/MonsterScene.hpp"
-#include "platform/Camera.hpp"
+#include "platform/camera/Camera.hpp"
 #include "progression/ExperienceAutoUpper.hpp"
 
 namespace mega::test {

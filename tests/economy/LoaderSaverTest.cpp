@@ -5,9 +5,9 @@
 #include <string>
 
 #include "economy/LoaderSaver.hpp"
-#include "platform/PersistentStore.hpp"
-#include "platform/Scene.hpp"
-#include "services/ScratchDir.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/storage/PersistentStore.hpp"
+#include "support/ScratchDir.hpp"
 
 namespace mega {
 namespace {

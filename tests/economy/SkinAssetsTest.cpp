@@ -6,10 +6,10 @@
 
 #include "economy/LoaderSaver.hpp"
 #include "economy/StoreManager.hpp"
-#include "platform/PersistentStore.hpp"
-#include "platform/Resources.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Texture.hpp"
+#include "platform/core/Resources.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Texture.hpp"
+#include "platform/storage/PersistentStore.hpp"
 
 namespace mega {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/FireEffectController.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Time.hpp"
 
 namespace mega {
 namespace {

@@ -15,12 +15,12 @@
 #include "characters/Character.hpp"
 #include "match/GameManager.hpp"
 #include "match/UserData.hpp"
-#include "platform/Debug.hpp"
-#include "platform/PersistentStore.hpp"
-#include "platform/Random.hpp"
-#include "platform/Resources.hpp"
-#include "platform/StageLoader.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Resources.hpp"
+#include "platform/core/StageLoader.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/storage/PersistentStore.hpp"
 #include "population/BotGenerator.hpp"
 
 namespace mega::test {

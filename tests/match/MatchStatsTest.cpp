@@ -3,7 +3,7 @@
 #include <string>
 
 #include "match/MatchStats.hpp"
-#include "platform/StageLoader.hpp"
+#include "platform/core/StageLoader.hpp"
 #include "population/CarNPCController.hpp"
 #include "population/ShooterNPCController.hpp"
 #include "population/Stickman.hpp"

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "platform/Random.hpp"
-#include "platform/Resources.hpp"
-#include "platform/Scene.hpp"
-#include "platform/StageLoader.hpp"
-#include "platform/Time.hpp"
-#include "platform/TweenEngine.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Resources.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/StageLoader.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/tween/TweenEngine.hpp"
 
 namespace mega::test {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "match/PlayerResultInfo.hpp"
-#include "platform/Button.hpp"
-#include "platform/Canvas.hpp"
-#include "platform/Image.hpp"
-#include "platform/InputField.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
+#include "platform/ui/Text.hpp"
 #include "ui/GameMenu.hpp"
 #include "ui/GameResultMenu.hpp"
 #include "ui/LeaderBoard.hpp"

@@ -1,8 +1,8 @@
 // A picture's words show and hide with the picture.
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.hpp"
-#include "platform/Scene.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Scene.hpp"
 #include "ui/PictureCaption.hpp"
 
 namespace mega {

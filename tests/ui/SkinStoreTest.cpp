@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "economy/Skin.hpp"
-#include "platform/Button.hpp"
-#include "platform/Canvas.hpp"
-#include "platform/Material.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Text.hpp"
+#include "platform/core/Material.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Text.hpp"
 #include "ui/SkinStore.hpp"
 
 namespace mega {

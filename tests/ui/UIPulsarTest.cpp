@@ -1,10 +1,10 @@
 // The button pulse: linear there and back, each way in `duration` seconds of frame time.
 #include <gtest/gtest.h>
 
-#include "platform/RectTransform.hpp"
-#include "platform/Scene.hpp"
-#include "platform/Time.hpp"
-#include "platform/Transform.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "ui/UIPulsar.hpp"
 
 namespace mega {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "effects/EffectsPull.hpp"
-#include "platform/AudioSource.hpp"
-#include "platform/Collision.hpp"
-#include "platform/Haptics.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/window/Haptics.hpp"
 #include "world/WorldTestScene.hpp"
 
 namespace mega::test {

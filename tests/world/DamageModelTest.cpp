@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "characters/MoneyStorage.hpp"
-#include "platform/Collision.hpp"
+#include "platform/physics/Collision.hpp"
 #include "progression/Growth.hpp"
 #include "world/Destructible.hpp"
 #include "world/DestructionReward.hpp"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "characters/Dash.hpp"
-#include "platform/Collision.hpp"
-#include "platform/Transform.hpp"
-#include "platform/TransformTweens.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/tween/TransformTweens.hpp"
 #include "world/Destructible.hpp"
 #include "world/InvisibleWall.hpp"
 #include "world/Rotator.hpp"

@@ -2,15 +2,15 @@
 // pieces are all cut at once, the upper hulls jumping off and vanishing.
 #include <gtest/gtest.h>
 
-#include "platform/MeshRenderer.hpp"
-#include "platform/Random.hpp"
-#include "platform/Resources.hpp"
-#include "platform/Scene.hpp"
-#include "platform/StageLoader.hpp"
-#include "platform/Time.hpp"
-#include "platform/Transform.hpp"
-#include "platform/TweenEngine.hpp"
-#include "rendering/MeshChecks.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Resources.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/StageLoader.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
+#include "platform/tween/TweenEngine.hpp"
+#include "support/MeshChecks.hpp"
 #include "world/BuildingDestruction.hpp"
 
 namespace mega {

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "characters/Bot.hpp"
-#include "platform/PersistentStore.hpp"
-#include "platform/Random.hpp"
-#include "platform/Scene.hpp"
-#include "platform/StageLoader.hpp"
-#include "platform/Time.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/StageLoader.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/storage/PersistentStore.hpp"
+#include "platform/tween/TweenEngine.hpp"
 #include "population/BotAI.hpp"
-#include "platform/TweenEngine.hpp"
 #include "support/RealAssetsStage.hpp"
 
 namespace mega::test {

@@ -1,0 +1,105 @@
+#include "platform/audio/AudioDevice.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+
+#include "platform/core/Debug.hpp"
+#include "platform/core/Math.hpp"
+
+namespace mega {
+
+namespace {
+constexpr int kChannels = 48;
+}
+
+AudioDevice::AudioDevice(std::string assetsRoot) : root_(std::move(assetsRoot)) {}
+
+AudioDevice::~AudioDevice() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : clips_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDevice::Open(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = std::string("no audio: ") + SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (error) *error = std::string("no audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    channels_.assign(kChannels, {});
+    open_ = true;
+    return true;
+}
+
+void* AudioDevice::Clip(const std::string& clip) {
+    if (auto it = clips_.find(clip); it != clips_.end()) return it->second;
+    if (missing_.count(clip)) return nullptr;
+    // Clips are asset paths: nothing may climb out of the assets folder.
+    std::filesystem::path rel(clip);
+    bool safe = !clip.empty() && rel.is_relative();
+    for (const auto& part : rel) safe = safe && part != "..";
+    Mix_Chunk* chunk = safe ? Mix_LoadWAV((std::filesystem::path(root_) / rel).string().c_str()) : nullptr;
+    if (!chunk) {
+        missing_.insert(clip);
+        Debug::LogWarning("cannot play the clip \"" + clip + "\"" + (safe ? std::string(": ") + Mix_GetError() : ""));
+        return nullptr;
+    }
+    clips_.emplace(clip, chunk);
+    return chunk;
+}
+
+int AudioDevice::ChannelOf(const AudioSource& source) const {
+    for (size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].source == &source) return static_cast<int>(i);
+    return -1;
+}
+
+void AudioDevice::ApplyVolume(int channel) {
+    float v = muted_ ? 0.f : master_ * channels_[static_cast<size_t>(channel)].volume;
+    Mix_Volume(channel, static_cast<int>(Mathf::Clamp01(v) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void AudioDevice::Play(AudioSource& source) {
+    if (!open_) return;
+    Stop(source);  // a source plays one clip at a time, from the start
+    auto* chunk = static_cast<Mix_Chunk*>(Clip(source.clip));
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
+    if (channel < 0 || channel >= static_cast<int>(channels_.size())) return;  // every channel busy: skip it
+    channels_[static_cast<size_t>(channel)] = {&source, source.volume};
+    ApplyVolume(channel);
+}
+
+void AudioDevice::Stop(AudioSource& source) {
+    if (!open_) return;
+    int channel = ChannelOf(source);
+    if (channel < 0) return;
+    channels_[static_cast<size_t>(channel)].source = nullptr;
+    Mix_HaltChannel(channel);
+}
+
+bool AudioDevice::IsPlaying(const AudioSource& source) const {
+    int channel = open_ ? ChannelOf(source) : -1;
+    return channel >= 0 && Mix_Playing(channel);
+}
+
+void AudioDevice::SetMasterVolume(float volume) {
+    master_ = Mathf::Clamp01(volume);
+    for (int i = 0; open_ && i < static_cast<int>(channels_.size()); ++i) ApplyVolume(i);
+}
+
+void AudioDevice::SetMuted(bool muted) {
+    muted_ = muted;
+    for (int i = 0; open_ && i < static_cast<int>(channels_.size()); ++i) ApplyVolume(i);
+}
+
+}  // namespace mega
