@@ -60,9 +60,11 @@ def level_table():
 
 # ---- sound ----------------------------------------------------------------------------------
 
-def sound(object_id, clip, loop=False, volume=1.0):
-    return obj(object_id, os.path.splitext(clip)[0],
-               [{"type": "AudioSource", "clip": "audio/" + clip, "loop": loop, "volume": volume}])
+def sound(object_id, clip, loop=False, volume=1.0, music=False):
+    source = {"type": "AudioSource", "clip": "audio/" + clip, "loop": loop, "volume": volume}
+    if music:
+        source["music"] = True  # the player's music volume applies, not the effects one
+    return obj(object_id, os.path.splitext(clip)[0], [source])
 
 
 def sound_board():
@@ -79,7 +81,7 @@ def sound_board():
     manager = {"type": "AudioManager"}
     children = []
     for field, (clip, loop, volume) in singles.items():
-        children.append(sound("audio-" + field, clip, loop, volume))
+        children.append(sound("audio-" + field, clip, loop, volume, music=field == "background"))
         manager[field] = ref("audio-" + field)
     for field, clips in groups.items():
         manager[field] = []
@@ -168,6 +170,7 @@ def start_menu():
                                       {"type": "InputField", "characterLimit": 20, "placeholder": "Your name"}]),
         button(p + "-skins", "btn_Skins", "SKINS", [0, 0], [190, 960], [300, 120], BLUE, 48),
         button(p + "-play", "btn_Play", "PLAY", [0.5, 0], [0, 220], [620, 200], GREEN, 96, pulse=True),
+        button(p + "-settings", "btn_Settings", "\u2699", [1, 1], [-95, -200], [120, 120], DARK, 84),
     ] + upgrades
     return panel(p, fields, children, shown=True)
 
@@ -251,10 +254,79 @@ def skin_store():
     return panel(p, fields, children)
 
 
+# The settings panel: opened by the start menu's gear, drawn over every other panel.
+SETTINGS_ORDER, FRAME_RATE_ORDER = 10, 20
+SHADE = [0, 0, 0, 0.55]
+CARD = [0.1, 0.11, 0.16, 0.96]
+TRACK = [0.22, 0.23, 0.3, 1]
+KEYS_TEXT = ("Move: WASD, arrows or left stick   Pause: Esc or Start\n"
+             "Mute: M   Volume: - and +   Fullscreen: F11")
+
+
+# Buttons are named after their setting (btn_MasterDown, btn_Fullscreen) so input scripts can
+# click each one.
+def setting_slider(p, key, words, y):
+    rid = "%s-%s" % (p, key.lower())
+    fields = {"type": "SettingSlider", "btn_Down": ref(rid + "-down"), "btn_Up": ref(rid + "-up"),
+              "txt_Value": ref(rid + "-value"), "img_Level": ref(rid + "-fill")}
+    return obj(rid, key + "Volume", [rect([0.5, 1], [0, y], [840, 180]), fields], [
+        text(rid + "-label", "Label", words, [0.5, 1], [0, -35], [840, 60], 44, ORANGE, "Left"),
+        text(rid + "-value", "txt_Value", "100%", [1, 1], [-100, -35], [200, 60], 44, WHITE, "Right"),
+        button(rid + "-down", "btn_%sDown" % key, "-", [0, 0], [60, 55], [120, 100], BLUE, 80),
+        image(rid + "-track", "Track", [0.5, 0], [0, 55], [540, 44], TRACK, [
+            image(rid + "-fill", "img_Level", [0.5, 0.5], [0, 0], [540, 44], ORANGE,
+                  extra={"fillMethod": "Horizontal"})]),
+        button(rid + "-up", "btn_%sUp" % key, "+", [1, 0], [-60, 55], [120, 100], BLUE, 80),
+    ])
+
+
+def setting_switch(p, key, words, y):
+    rid = "%s-%s" % (p, key.lower())
+    fields = {"type": "SettingSwitch", "btn_Switch": ref(rid + "-switch"), "txt_State": ref(rid + "-switch-label"),
+              "img_Switch": ref(rid + "-switch", "Image"), "onColor": GREEN, "offColor": TRACK}
+    return obj(rid, key, [rect([0.5, 1], [0, y], [840, 110]), fields], [
+        text(rid + "-label", "Label", words, [0, 0.5], [280, 0], [560, 80], 44, ORANGE, "Left"),
+        button(rid + "-switch", "btn_" + key, "OFF", [1, 0.5], [-110, 0], [220, 100], TRACK, 52),
+    ])
+
+
+def settings_menu():
+    p = "ui-settings"
+    fields = {"type": "SettingsMenu", "canvas": ref(p), "btn_Settings": ref("ui-start-settings"),
+              "btn_Close": ref(p + "-close"), "masterVolume": ref(p + "-master"), "musicVolume": ref(p + "-music"),
+              "effectsVolume": ref(p + "-effects"), "fullscreen": ref(p + "-fullscreen"),
+              "vibration": ref(p + "-vibration"), "showFrameRate": ref(p + "-framerate")}
+    card = image(p + "-card", "Card", [0.5, 0.5], [0, 0], [940, 1500], CARD, [
+        text(p + "-title", "Title", "SETTINGS", [0.5, 1], [0, -95], [800, 120], 90, ORANGE),
+        setting_slider(p, "Master", "MASTER VOLUME", -270),
+        setting_slider(p, "Music", "MUSIC", -460),
+        setting_slider(p, "Effects", "EFFECTS", -650),
+        setting_switch(p, "Fullscreen", "FULLSCREEN", -820),
+        setting_switch(p, "Vibration", "VIBRATION", -945),
+        setting_switch(p, "FrameRate", "SHOW FRAME RATE", -1070),
+        text(p + "-keys", "Keys", KEYS_TEXT, [0.5, 1], [0, -1200], [860, 110], 32, [1, 1, 1, 0.8]),
+        button(p + "-close", "btn_Close", "CLOSE", [0.5, 0], [0, 110], [420, 130], BLUE, 60),
+    ])
+    return obj(p, "SettingsMenu", [{"type": "Canvas", "enabled": False, "sortingOrder": SETTINGS_ORDER}, stretch(),
+                                   fields], [
+        obj(p + "-shade", "Shade", [stretch(), {"type": "Image", "color": SHADE}]),
+        card,
+    ])
+
+
+def frame_rate_counter():
+    p = "ui-framerate"
+    return obj(p, "FrameRate", [{"type": "Canvas", "sortingOrder": FRAME_RATE_ORDER}, stretch(),
+                                {"type": "FrameRateShower", "txt_FrameRate": ref(p + "-text")}], [
+        text(p + "-text", "txt_FrameRate", "-- FPS", [0, 1], [24, -24], [300, 60], 36, WHITE, "Left",
+             pivot=[0, 1]),
+    ])
+
+
 def user_interface():
     return obj("ui", "UI", [{"type": "UIController", "gameMenu": ref("ui-game"), "startGameMenu": ref("ui-start"),
                              "gameResultMenu": ref("ui-results"), "skinStore": ref("ui-skins")}],
-               [start_menu(), game_menu(), result_menu(), skin_store()])
+               [start_menu(), game_menu(), result_menu(), skin_store(), settings_menu(), frame_rate_counter()])
 
 
 # ---- effects ----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/InputScript.hpp"
 #include "app/JsonValue.hpp"
+#include "app/SettingsApplier.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/camera/Camera.hpp"
@@ -76,17 +77,26 @@ std::unique_ptr<InputScript> LoadScript(const AppOptions& options) {
 }
 
 // The backends the game reaches through the engine layer, for as long as the window is open.
+// Sound and gamepads may come and go; the game plays on without them.
 class Devices {
 public:
     explicit Devices(const AppOptions& options) : audio_(std::make_shared<AudioDevice>(options.assetsDir)) {
         std::string error;
-        if (audio_->Open(&error)) AudioSource::SetBackend(audio_);
-        else Debug::LogWarning(error + "; playing without sound");
-        if (pad_.Open()) Haptics::SetBackend([this](HapticImpact i) { pad_.Rumble(i); });
+        if (!audio_->Open(&error)) Debug::LogWarning(error + "; playing silent until an audio device is plugged in");
+        AudioSource::SetBackend(audio_);
+        // Mappings for pads SDL does not know, in its community database's format.
+        const std::string mappings = "gamecontrollerdb.txt";
+        if (pad_.Open({options.assetsDir + "/" + mappings, options.dataDir + "/" + mappings}))
+            Haptics::SetBackend([this](HapticImpact i) { pad_.Rumble(i); });
     }
     ~Devices() {
         AudioSource::SetBackend(nullptr);
         Haptics::SetBackend(nullptr);
+    }
+    void Handle(const WindowEvent& e) {
+        if (e.type == WindowEvent::Type::AudioDeviceAdded) audio_->OnDeviceAdded();
+        else if (e.type == WindowEvent::Type::AudioDeviceRemoved) audio_->OnDeviceRemoved();
+        else pad_.Handle(e);
     }
     AudioDevice& audio() { return *audio_; }
     Gamepad& pad() { return pad_; }
@@ -113,6 +123,7 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
     bool capture = !options.screenshot.empty();
     WindowSettings settings;
     settings.vsync = !capture;  // a capture runs as fast as it can
+    settings.fullscreen = !capture && GameSettings::Load().fullscreen;  // captures keep their window
     Window window;
     std::string error;
     if (!window.Open(settings, &error)) {
@@ -132,6 +143,7 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
     }
     Devices devices(options);
     WindowInput input;
+    SettingsApplier applied;
     auto previousLoaded = engine.onStageLoaded;
     engine.onStageLoaded = [&input, previousLoaded](Scene& scene) {
         if (previousLoaded) previousLoaded(scene);
@@ -152,16 +164,18 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         window.Poll(events);
         Vector2 windowSize = window.DrawableSize();
         Vector2 size = capture ? shot.size() : windowSize;
-        for (const auto& e : events) input.Handle(e, engine.scene(), size);
+        for (const auto& e : events) {
+            input.Handle(e, engine.scene(), size);
+            devices.Handle(e);
+        }
         if (input.quitRequested() || engine.quitRequested()) break;
-        if (input.TakeFullscreenToggle()) window.ToggleFullscreen();
         window.SetTextInput(input.typing());
         devices.pad().Update();
         if (devices.pad().TakeStartPress()) input.SetPaused(!input.paused());
         Vector2 stick = devices.pad().LeftStick();
         Input::SetJoystick(InputSource::Gamepad, input.paused() ? Vector2{} : Input::FromGamepad(stick.x, stick.y));
         devices.audio().SetMuted(input.muted());
-        if (devices.audio().masterVolume() != input.volume()) devices.audio().SetMasterVolume(input.volume());
+        applied.Apply(window, input, devices.audio());
 
         bool stop = driven && driver.ShouldStop(now);
         if (stop && capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();

@@ -39,9 +39,15 @@ int main(int argc, char** argv) {
     AppOptions options;
     if (auto code = ParseCommandLine(argc, argv, options)) return *code;
     if (options.dataDir.empty()) options.dataDir = PersistentStore::DefaultDataDir();
-    if (options.assetsDir.empty()) options.assetsDir = FindAssetsDir();
     if (options.printSaves) return PrintSaves(options.dataDir);
+    AssetLookup assets = FindAssetsDir(AssetSearch::ForThisProcess(options.assetsDir));
+    if (!assets.found) {
+        std::cerr << "megastomp: " << AssetsNotFoundMessage(assets) << "\n";
+        return 2;
+    }
+    options.assetsDir = *assets.found;
     Debug::SetVerbose(options.verbose);
+    Debug::Log("assets: " + options.assetsDir);
 
     std::unique_ptr<InputScript> script;
     if (!options.inputScript.empty()) {

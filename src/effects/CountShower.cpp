@@ -30,8 +30,10 @@ void CountShower::Float(Transform& transform, Text& text, Canvas& canvas, Vector
 
 void CountShower::Show(Vector3 position, float duration, int value, float startScale, float endScale) {
     currentCanvas->SetEnabled(true);
-    Float(transform(), *txt_Value, *currentCanvas, position, duration, "+" + std::to_string(value), startScale,
-          endScale);
+    // Appended rather than "+" + string: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+    std::string label = "+";
+    label += std::to_string(value);
+    Float(transform(), *txt_Value, *currentCanvas, position, duration, label, startScale, endScale);
 }
 
 void CountShower::OnDestroy() {

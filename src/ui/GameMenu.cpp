@@ -1,6 +1,7 @@
 #include "ui/GameMenu.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/ComponentRegistry.hpp"
 #include "platform/core/FieldBinder.hpp"
@@ -11,7 +12,11 @@ MEGA_REGISTER_COMPONENT(GameMenu);
 
 namespace {
 
-std::string TwoDigits(long long value) { return (value <= 9 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(long long value) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%02lld", value);
+    return digits;
+}
 
 }  // namespace
 

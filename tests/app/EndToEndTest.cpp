@@ -212,6 +212,18 @@ TEST_F(EndToEnd, AutoplayedMatchReportsEarningsThatAddUpAndWhatTheCityWentThroug
     EXPECT_LE(population["crewDropped"].get<int>(), 4 * population["vehiclesWrecked"].get<int>());
 }
 
+TEST_F(EndToEnd, SettingsChangedInThePanelAreUsedAtTheNextLaunch) {
+    ASSERT_EQ(Run("at 0.5 click btn_Settings\nat 0.6 click btn_MasterDown\nat 0.7 click btn_FrameRate\n"
+                  "at 0.8 click btn_Close\nat 1 quit\n"), 0) << Output();
+    json saves = Saves();
+    EXPECT_EQ(saves["MasterVolume"], 70);
+    EXPECT_EQ(saves["ShowFrameRate"], 1);
+    // The second launch steps down from the saved volume, not from the default.
+    ASSERT_EQ(Run("at 0.5 click btn_Settings\nat 0.6 click btn_MasterDown\nat 1 quit\n"), 0) << Output();
+    EXPECT_EQ(Saves()["MasterVolume"], 60);
+    EXPECT_EQ(Saves()["ShowFrameRate"], 1);
+}
+
 TEST_F(EndToEnd, BadStageOrScriptFailsWithAClearMessage) {
     EXPECT_EQ(Run(kOneMatch, "--stage \"No Such Stage\""), 2);
     EXPECT_NE(Output().find("No Such Stage"), std::string::npos) << Output();

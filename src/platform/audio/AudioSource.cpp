@@ -75,6 +75,7 @@ void AudioSource::Reflect(FieldBinder& f) {
     f("loop", loop);
     f("volume", volume);
     f("spatialBlend", spatialBlend);
+    f("music", music);
 }
 
 }  // namespace mega

@@ -31,6 +31,7 @@ public:
     bool loop = false;
     float volume = 1;
     float spatialBlend = 0;  // 0 = flat stereo, 1 = fully positional
+    bool music = false;      // the player's music volume applies to it, not the effects volume
 
     // Starts the clip from the beginning; a source that is inactive or disabled stays silent.
     void Play();

@@ -3,10 +3,26 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
+// Set by the build (cmake/Install.cmake); these keep a build made some other way working.
+#ifndef MEGASTOMP_VERSION
+#define MEGASTOMP_VERSION "0.0.0"
+#endif
+#ifndef MEGASTOMP_ASSETS_FROM_BINARY
+#define MEGASTOMP_ASSETS_FROM_BINARY "../share/megastomp"
+#endif
+#ifndef MEGASTOMP_INSTALLED_ASSETS
+#define MEGASTOMP_INSTALLED_ASSETS "/usr/local/share/megastomp"
+#endif
+
 namespace mega {
+
+namespace fs = std::filesystem;
+
+const char* GameVersion() { return MEGASTOMP_VERSION; }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Megastomp: a giant monster smashes a city in a timed match."};
@@ -19,14 +35,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--input", o.inputScript, "Replay an input script")->check(CLI::ExistingFile);
     app.add_flag("--autoplay", o.autoplay, "Let the built-in driver play: Play, steer, Next");
     app.add_option("--report", o.reportFile, "Write a JSON summary of the run to FILE");
-    app.add_option("--assets", o.assetsDir, "The assets folder (default: the repository's assets/)");
+    app.add_option("--assets", o.assetsDir, "The assets folder (default: the installed one, else the repository's assets/)");
     app.add_flag("--print-saves", o.printSaves, "Print every saved entry as one JSON object and exit");
     app.add_option("--screenshot", o.screenshot, "Windowed: save the frame as PNG after --frames frames, then exit");
     app.add_flag("--verbose", o.verbose, "Print the game's debug log");
+    app.set_version_flag("--version", std::string("megastomp ") + GameVersion(), "Print the game's version and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::cout << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "megastomp: " << e.what() << "\n(see megastomp --help)\n";
@@ -35,15 +55,50 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     return std::nullopt;
 }
 
-std::string FindAssetsDir() {
-    namespace fs = std::filesystem;
+AssetSearch AssetSearch::ForThisProcess(const std::string& commandLine) {
+    AssetSearch search;
+    search.commandLine = commandLine;
+    if (const char* env = std::getenv(kAssetsVariable); env && *env) search.environment = env;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path dir = ec ? fs::current_path() : exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "assets" / "stages")) return (dir / "assets").string();
+    search.executable = ec ? (fs::current_path(ec) / "megastomp").string() : exe.string();
+    search.fromBinary = MEGASTOMP_ASSETS_FROM_BINARY;
+    search.installed = MEGASTOMP_INSTALLED_ASSETS;
+    return search;
+}
+
+AssetLookup FindAssetsDir(const AssetSearch& search) {
+    AssetLookup lookup;
+    auto tryPlace = [&lookup](const fs::path& dir, const std::string& why) {
+        if (lookup.found) return;
+        fs::path place = dir.lexically_normal();
+        lookup.looked.push_back(place.string() + " (" + why + ")");
+        std::error_code ec;
+        if (fs::is_directory(place / "stages", ec)) lookup.found = place.string();
+    };
+    if (!search.commandLine.empty()) {
+        tryPlace(search.commandLine, "--assets");
+        return lookup;
+    }
+    if (!search.environment.empty()) {
+        tryPlace(search.environment, std::string("$") + kAssetsVariable);
+        return lookup;
+    }
+    fs::path binDir = fs::path(search.executable).parent_path();
+    if (!search.fromBinary.empty()) tryPlace(binDir / search.fromBinary, "installed beside the binary");
+    for (fs::path dir = binDir; !dir.empty(); dir = dir.parent_path()) {
+        tryPlace(dir / "assets", "a build in the repository");
         if (dir == dir.root_path()) break;
     }
-    return "assets";
+    if (!search.installed.empty()) tryPlace(search.installed, "the install prefix");
+    return lookup;
+}
+
+std::string AssetsNotFoundMessage(const AssetLookup& lookup) {
+    std::string message = "cannot find the game's assets (a folder holding stages/); looked in:\n";
+    for (const auto& place : lookup.looked) message += "  " + place + "\n";
+    message += std::string("name the folder with --assets DIR or $") + kAssetsVariable;
+    return message;
 }
 
 }  // namespace mega

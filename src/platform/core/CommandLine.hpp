@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mega {
 
@@ -16,7 +17,7 @@ struct AppOptions {
     std::string inputScript;
     bool autoplay = false;
     std::string reportFile;
-    std::string assetsDir;  // empty: the repository's assets/ next to the binary
+    std::string assetsDir;  // empty: found by FindAssetsDir
     bool printSaves = false;
     std::string screenshot;
     bool verbose = false;
@@ -26,7 +27,34 @@ struct AppOptions {
 // 2 on a bad command line, with the message printed), nothing to go on.
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);
 
-// The assets folder found from the binary's location (it and its parents), else "assets".
-std::string FindAssetsDir();
+// The game's version, from the project's version in CMake.
+const char* GameVersion();
+
+// The environment variable that names the assets folder.
+inline constexpr const char* kAssetsVariable = "MEGASTOMP_ASSETS";
+
+// Where the assets folder (the one holding stages/) is looked for, in order: the --assets
+// folder, else $MEGASTOMP_ASSETS (either, when given, is the only place looked at); else the
+// install prefix beside the binary (bin/../share/megastomp), the repository's assets/ in the
+// binary's folder or any folder above it (a build tree), and the folder the build installs to.
+struct AssetSearch {
+    std::string commandLine;  // --assets
+    std::string environment;  // $MEGASTOMP_ASSETS
+    std::string executable;   // the running binary
+    std::string fromBinary;   // the installed assets, relative to the binary's folder
+    std::string installed;    // the installed assets, as configured
+
+    // The search of this process: its binary, its environment and the build's install layout.
+    static AssetSearch ForThisProcess(const std::string& commandLine);
+};
+
+struct AssetLookup {
+    std::optional<std::string> found;
+    std::vector<std::string> looked;  // every place tried, each with why it was tried
+};
+
+AssetLookup FindAssetsDir(const AssetSearch& search);
+// The message when no assets folder is found: every place looked at, and how to name one.
+std::string AssetsNotFoundMessage(const AssetLookup& lookup);
 
 }  // namespace mega

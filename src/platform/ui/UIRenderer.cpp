@@ -80,7 +80,7 @@ bool UIRenderer::Init(const std::string& fontPath, std::string* error) {
     io.LogFilename = nullptr;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     std::string path = fontPath.empty() ? FindFont() : fontPath;
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2022, 0x2022, 0};
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2022, 0x2022, 0x2699, 0x2699 /* gear */, 0};
     if (!path.empty()) font_ = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, nullptr, ranges);
     if (!font_) {
         Debug::LogWarning("no TrueType font found (install fonts-dejavu-core or set MEGASTOMP_FONT); using the built-in one");

@@ -37,6 +37,8 @@ void WindowInput::SetPaused(bool paused) {
     }
 }
 
+void WindowInput::SetVolume(float volume) { volumeTenths_ = Mathf::Clamp(Mathf::RoundToInt(volume * 10.f), 0, 10); }
+
 bool WindowInput::TakeFullscreenToggle() {
     bool t = fullscreenToggle_;
     fullscreenToggle_ = false;
@@ -142,7 +144,11 @@ void WindowInput::Handle(const WindowEvent& e, Scene* scene, Vector2 screenSize)
             if (InputField* f = focusedField(); f && f->IsEditable()) f->TypeCharacter(e.text);
             break;
         case T::Resized:
-        case T::FocusGained: break;
+        case T::FocusGained:
+        case T::AudioDeviceAdded:
+        case T::AudioDeviceRemoved:
+        case T::GamepadAdded:
+        case T::GamepadRemoved: break;
     }
 }
 

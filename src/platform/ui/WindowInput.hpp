@@ -29,6 +29,8 @@ public:
     bool muted() const { return muted_; }
     // Master volume 0..1, in tenths.
     float volume() const { return static_cast<float>(volumeTenths_) / 10.f; }
+    // Where - and + go on from (the saved master volume), rounded to tenths.
+    void SetVolume(float volume);
     // Real time (Time::realtimeSinceStartup) of the last mute or volume change, for the overlay.
     float soundChangedAt() const { return soundChangedAt_; }
     bool quitRequested() const { return quit_; }

@@ -6,6 +6,7 @@ namespace {
 struct State {
     Haptics::Backend backend;
     std::vector<HapticImpact> recorded;
+    bool enabled = true;
 };
 
 State& S() {
@@ -15,6 +16,7 @@ State& S() {
 }  // namespace
 
 void Haptics::Play(HapticImpact impact) {
+    if (!S().enabled) return;
     if (S().backend) {
         S().backend(impact);
     } else {
@@ -23,6 +25,8 @@ void Haptics::Play(HapticImpact impact) {
 }
 
 void Haptics::SetBackend(Backend backend) { S().backend = std::move(backend); }
+void Haptics::SetEnabled(bool enabled) { S().enabled = enabled; }
+bool Haptics::enabled() { return S().enabled; }
 
 const std::vector<HapticImpact>& Haptics::Recorded() { return S().recorded; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Haptic impacts. A backend (gamepad rumble in the windowed build) plays them; without one
-// they are recorded, so headless runs and tests can see what would have been felt.
+// they are recorded, so headless runs and tests can see what would have been felt. The player
+// can switch vibration off: then nothing is played or recorded.
 #include <functional>
 #include <vector>
 
@@ -15,6 +16,8 @@ public:
     static void Play(HapticImpact impact);
     // An empty backend goes back to recording.
     static void SetBackend(Backend backend);
+    static void SetEnabled(bool enabled);
+    static bool enabled();
     static const std::vector<HapticImpact>& Recorded();
     static void ClearRecorded();
 };

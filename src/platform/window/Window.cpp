@@ -150,6 +150,19 @@ void Window::Poll(std::vector<WindowEvent>& out) {
                 ev.pointer = 1 + static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
                 ev.position = finger(e.tfinger.x, e.tfinger.y);
                 break;
+            case SDL_AUDIODEVICEADDED:
+            case SDL_AUDIODEVICEREMOVED:
+                if (e.adevice.iscapture) continue;  // the game records nothing
+                ev.type = e.type == SDL_AUDIODEVICEADDED ? WindowEvent::Type::AudioDeviceAdded
+                                                         : WindowEvent::Type::AudioDeviceRemoved;
+                ev.device = static_cast<int>(e.adevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                ev.type = e.type == SDL_CONTROLLERDEVICEADDED ? WindowEvent::Type::GamepadAdded
+                                                              : WindowEvent::Type::GamepadRemoved;
+                ev.device = e.cdevice.which;
+                break;
             default: continue;
         }
         out.push_back(std::move(ev));
@@ -167,6 +180,10 @@ Vector2 Window::DrawableSize() const {
 void Window::ToggleFullscreen() {
     bool full = SDL_GetWindowFlags(W(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(W(window_), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::IsFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(W(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Window::SetTextInput(bool on) {

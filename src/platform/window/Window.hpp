@@ -2,7 +2,8 @@
 // The game window: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), high-DPI
 // aware, resizable, with a fullscreen toggle. It turns SDL's events into our own WindowEvents,
 // with every pointer position in drawable pixels (origin top left, y down) so mouse, touch and
-// the renderer agree on one coordinate system.
+// the renderer agree on one coordinate system. Device hot-plug events pass through as
+// WindowEvents too, for the audio device and the gamepad to act on.
 #include <string>
 #include <vector>
 
@@ -13,11 +14,16 @@ namespace mega {
 enum class Key { Unknown, Escape, F11, M, W, A, S, D, Up, Down, Left, Right, Backspace, Return, Space, VolumeDown, VolumeUp };
 
 struct WindowEvent {
-    enum class Type { Quit, Resized, FocusLost, FocusGained, KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text };
+    enum class Type {
+        Quit, Resized, FocusLost, FocusGained, KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text,
+        // Devices plugged in or out while the game runs (sound output, game controllers).
+        AudioDeviceAdded, AudioDeviceRemoved, GamepadAdded, GamepadRemoved
+    };
     Type type = Type::Quit;
     Key key = Key::Unknown;
     bool repeat = false;  // a key held down repeating
     int pointer = 0;      // 0 = mouse; touches get their own ids
+    int device = 0;       // device events: SDL's device index (added) or instance id (removed)
     Vector2 position;     // drawable pixels
     std::string text;     // typed UTF-8
 };
@@ -49,6 +55,7 @@ public:
     bool vsync() const { return vsync_; }
     Vector2 DrawableSize() const;
     void ToggleFullscreen();
+    bool IsFullscreen() const;
     // Text input on or off (it raises the on-screen keyboard on phones).
     void SetTextInput(bool on);
     // Seconds since SDL started, at high resolution.

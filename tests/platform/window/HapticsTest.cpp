@@ -24,5 +24,21 @@ TEST(HapticsTest, RecordsWithoutBackendAndRoutesToOneWhenPlugged) {
     EXPECT_TRUE(Haptics::Recorded().empty());
 }
 
+TEST(HapticsTest, SwitchedOffNothingIsFeltOrRecorded) {
+    Haptics::ClearRecorded();
+    int rumbles = 0;
+    Haptics::SetBackend([&rumbles](HapticImpact) { ++rumbles; });
+    Haptics::SetEnabled(false);
+    Haptics::Play(HapticImpact::Heavy);
+    Haptics::SetBackend({});
+    Haptics::Play(HapticImpact::Medium);
+    Haptics::SetEnabled(true);
+    EXPECT_EQ(rumbles, 0);
+    EXPECT_TRUE(Haptics::Recorded().empty());
+    Haptics::Play(HapticImpact::Medium);
+    EXPECT_EQ(Haptics::Recorded().size(), 1u);
+    Haptics::ClearRecorded();
+}
+
 }  // namespace
 }  // namespace mega
