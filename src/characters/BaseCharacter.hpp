@@ -46,6 +46,8 @@ public:
     // (before the growth upgrade scales it) and money as added. Match statistics follow the
     // earnings through it without the payers knowing who listens.
     static inline Event<BaseCharacter&, EarningSource, int, int> Earned;
+    // Raised at the end of every Kill, with the victim first and the killer second.
+    static inline Event<BaseCharacter&, BaseCharacter&> Killed;
 
     Ref<Growth> growth;
     Ref<mega::Dash> dash;
