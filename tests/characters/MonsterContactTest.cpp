@@ -274,7 +274,8 @@ TEST_F(MonsterContactTest, DeadRivalIsGoneButStillReadable) {
     EXPECT_FALSE(rival.Exists());
     EXPECT_TRUE(rival->IsDeathed());
     EXPECT_EQ(rival->GetPlayerName(), "Goro");
-    EXPECT_EQ(rival->GetTotalExperience(), 60);
+    // Raised to level 2 in steps of 10: exactly the first threshold of the table.
+    EXPECT_EQ(rival->GetTotalExperience(), rival->growth->levelsDataStorage->GetLevel(1).ExperienceToNextLevel());
     EXPECT_FALSE(rival->ExperienceAutoUpper()->isActive);
 }
 
