@@ -1,7 +1,6 @@
 """The figures of tools/balance: one record per match from its report and timeline, the
 aggregates of a group of matches, and the contest's targets. Standard library only."""
 import math
-import statistics
 
 SOURCES = ["buildings", "props", "kills", "stickmen", "units"]
 RANKS = 6
@@ -211,6 +210,3 @@ def series_first_rates(records_by_index):
                     "firstRateCI": list(wilson(wins, len(records)))})
     return out
 
-
-def median(values):
-    return statistics.median(values) if values else None

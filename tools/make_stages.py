@@ -42,33 +42,44 @@ SILENT_LAYER_PAIRS = [[mover, solid] for mover in ("Stickman", "Unit", "Vehicle"
 # give). Experience needed to leave each level, and the level's stats: fifteen levels, since the
 # escalation schedule names levels 2 to 15. Rivals use the same table (written into their
 # template), but for the tail (below): a level means the same size and speed for every monster.
-LEVEL_EXPERIENCE = [40, 60, 90, 120, 160, 200, 250, 300, 360, 420, 490, 570, 660, 760, 860]
+LEVEL_EXPERIENCE = [40, 60, 90, 120, 160, 200, 250, 300, 360, 440, 500, 580, 660, 760, 900]
+
+# The push of a bounce (off a building the monster strikes, or off a monster of its level) is a
+# dash of overlapping sequences that carries a body about 15 x dashForce units: 3 at level 1,
+# 6 at the top.
 
 # Buildings by kind: hit points, money and experience for destroying one.
-BUILDING_VALUES = {"oneStory": (100, 25, 80), "nineStory": (200, 50, 160), "skyscraper": (400, 75, 300)}
+BUILDING_VALUES = {"oneStory": (200, 25, 20), "nineStory": (400, 50, 80), "skyscraper": (600, 75, 320)}
 
-# A rival's experience trickle while out of view, by stage; the balancing raises it with the
-# player's lead and, from 3 on, with the player's level. The bigger city of "Level 2" spreads the
-# rivals out and feeds the player more, so its rivals trickle faster. "Level 1" uses the base
-# rival template, the other stages a copy with their own trickle.
-RIVAL_BASE_EXPERIENCE_PER_SECOND = {"Level 1": 6, "Level 2": 8}
+# Rivals by stage: the experience trickle while out of view (the balancing raises it with the
+# player's lead and, from a base of 3 on, with the player's level, which ties the rivals to the
+# player: small bases keep skill deciding), and how much harder than the player's their tails
+# strike (rivals hit buildings with the tail only), so that a rival earns from the city on its own,
+# whatever the player does. The bigger city of "Level 2" spreads the rivals out and feeds the
+# player more, so its rivals' tails hit harder. "Level 1" uses the base rival template, the other
+# stages a copy with their own values.
+RIVALS = {"Level 1": {"trickle": 16, "tail": 4, "levels": 0.45}, "Level 2": {"trickle": 17, "tail": 4, "levels": 0.35}}
 
-# Rivals strike buildings with their tails only (no period attack): their tails hit this much
-# harder than the player's, so a rival earns from the city on its own, whatever the player does.
-RIVAL_TAIL_FACTOR = 3
+# The upgrades: first price, price added per level bought, multiplier added per level. A match
+# pays a good player about a thousand, so a few upgrades come after each match; rivals answer them
+# through the trickle (a higher player level pays them more).
+UPGRADES = {"power": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.1},
+            "growth": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.15},
+            "speed": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.06}}
 
 MATCH_SECONDS = 60
 
 
-def level_table(tail_factor=1):
+def level_table(tail_factor=1, experience_factor=1):
     rows = []
     for i, experience in enumerate(LEVEL_EXPERIENCE):
+        experience = int(round(experience * experience_factor))
         level = i + 1
         rows.append({
             "mainDamage": 25 + 15 * i,
             "additionalDamage": round((10 + 6 * i) * tail_factor, 2),
             "speed": round(6.0 + 0.45 * i, 2),
-            "dashForce": round(8.0 + 0.8 * i, 2),
+            "dashForce": round(0.2 + 0.015 * i, 3),
             "experienceToNextLevel": experience,
             "characterScale": round(1.0 + 0.25 * i, 2),
         })
@@ -172,7 +183,8 @@ def start_menu():
                                                      {"type": "Image", "color": DARK}, {"type": "Button"}], [
             text(bid + "-title", "Title", title, [0.5, 1], [0, -40], [300, 60], 44, ORANGE),
             text(bid + "-value", "txt_%sMultiplicationValue" % key, "x1.00", [0.5, 0.5], [0, 10], [300, 80], 60),
-            text(bid + "-price", "txt_%sPrice" % key, "$ 100", [0.5, 0], [0, 45], [300, 60], 44, [1, 0.9, 0.3, 1]),
+            text(bid + "-price", "txt_%sPrice" % key, "$ %d" % UPGRADES[key.lower()]["Price"], [0.5, 0], [0, 45],
+                 [300, 60], 44, [1, 0.9, 0.3, 1]),
         ]))
         fields["btn_Buy" + key] = ref(bid)
         fields["txt_%sMultiplicationValue" % key] = ref(bid + "-value")
@@ -353,9 +365,7 @@ def match_objects(stage_name, next_stage_enum, player_points, rival_points):
             "_mainCamera": ref("camera")}]),
         obj("store", "StoreManager", [{
             "type": "StoreManager",
-            "power": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.2},
-            "growth": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.2},
-            "speed": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.1},
+            "power": UPGRADES["power"], "growth": UPGRADES["growth"], "speed": UPGRADES["speed"],
             "skinCost": 500, "baseMaterial": "BrontaurMaterial_Normal",
             "loaderSaver": ref("saves"), "uiController": ref("ui"), "audioManager": ref("audio")}]),
         # The monster template's stage links: the stage's level table and sound board. The skin
@@ -487,10 +497,10 @@ def write_monster_templates():
 
     player, rival = load("PlayerMonster"), load("Rival")
     set_fields(player, "LevelsDataStorage", levelDatas=level_table())
-    set_fields(rival, "LevelsDataStorage", levelDatas=level_table(RIVAL_TAIL_FACTOR))
     save("templates/PlayerMonster.json", player)
-    for stage_name, trickle in RIVAL_BASE_EXPERIENCE_PER_SECOND.items():
-        set_fields(rival, "ExperienceAutoUpper", baseExperiencePerSecond=trickle)
+    for stage_name, values in RIVALS.items():
+        set_fields(rival, "LevelsDataStorage", levelDatas=level_table(values["tail"], values["levels"]))
+        set_fields(rival, "ExperienceAutoUpper", baseExperiencePerSecond=values["trickle"])
         save(rival_template(stage_name), rival)
 
 

@@ -105,10 +105,10 @@ UNITS = {
                               paint=[0.3, 0.45, 0.95, 1]),
     "PoliceCar_Lvl3": vehicle("PoliceCar_Lvl3", "PoliceCar", "PoliceCar_Lvl3", 130, 22, 15, 7.5, [1.8, 1.5, 3.8], 1.0,
                               paint=[0.16, 0.17, 0.2, 1]),
-    "MilitaryCar": vehicle("MilitaryCar", "MilitaryCar", "MilitaryCar", 180, 28, 20, 7.0, [2.0, 1.8, 4.2], 1.1),
-    "SmallTank": vehicle("SmallTank", "SmallTank", "SmallTank", 300, 45, 30, 4.5, [2.4, 1.6, 3.8], 1.3, dash_force=9),
-    "BigTank": vehicle("BigTank", "BigTank", "BigTank", 500, 70, 50, 3.8, [3.2, 2.2, 5.2], 1.7, dash_force=6),
-    "Helicopter": vehicle("Helicopter", "Helicopter", "Helicopter", 240, 50, 35, 8.0, [2.4, 2.0, 6.0], 1.3,
+    "MilitaryCar": vehicle("MilitaryCar", "MilitaryCar", "MilitaryCar", 180, 22, 20, 7.0, [2.0, 1.8, 4.2], 1.1),
+    "SmallTank": vehicle("SmallTank", "SmallTank", "SmallTank", 300, 35, 30, 4.5, [2.4, 1.6, 3.8], 1.3, dash_force=9),
+    "BigTank": vehicle("BigTank", "BigTank", "BigTank", 500, 55, 50, 3.8, [3.2, 2.2, 5.2], 1.7, dash_force=6),
+    "Helicopter": vehicle("Helicopter", "Helicopter", "Helicopter", 240, 40, 35, 8.0, [2.4, 2.0, 6.0], 1.3,
                           fly_height=7.0),
 }
 

@@ -25,7 +25,9 @@ namespace mega {
 namespace {
 constexpr double kPickPeriod = 0.3;     // a player looks around about this often
 constexpr float kFleeRange = 18;        // bigger monsters this close (plus their size) are run from
+constexpr float kEqualRange = 6;        // ...and monsters of the same level this close
 constexpr float kDangerRange = 15;      // targets this close to a bigger monster are not worth it
+constexpr float kPreyWorth = 1.5f;      // a smaller monster is worth its reward and more
 constexpr float kClusterRange = 7;      // what stands this close to a target comes with it
 constexpr float kClusterShare = 0.35f;  // ...at this share of its worth
 constexpr float kStickiness = 1.25f;    // a new target must beat the current one by this much
@@ -83,14 +85,16 @@ Vector3 GoodSteering::Wish(Scene& scene, double now, const Character& player) {
     return KeepInside(at, wish).Normalized();
 }
 
-// Away from every bigger monster in range, the nearest weighing most.
+// Away from every bigger monster in range, the nearest weighing most; a monster of the same level
+// is kept at a shorter distance, since one level-up makes it the bigger.
 Vector3 GoodSteering::Flee(Scene& scene, const Character& player) const {
     const Vector3 at = player.transform().position();
     Vector3 away;
     for (const Bot* bot : scene.FindObjectsOfType<Bot>()) {
-        if (bot->IsDeathed() || bot->GetLevel() <= player.GetLevel()) continue;
+        if (bot->IsDeathed() || bot->GetLevel() < player.GetLevel()) continue;
         const Vector3 from = bot->transform().position();
-        const float range = kFleeRange + 2 * bot->transform().localScale().x;
+        const float reach = bot->GetLevel() > player.GetLevel() ? kFleeRange : kEqualRange;
+        const float range = reach + 2 * bot->transform().localScale().x;
         const float d = Flat(at, from);
         if (d < range) away = away + Vector3(at.x - from.x, 0, at.z - from.z).Normalized() * (range - d);
     }
@@ -107,8 +111,9 @@ void GoodSteering::PickTarget(Scene& scene, const Character& player) {
         if (bot->IsDeathed()) continue;
         if (bot->GetLevel() > player.GetLevel()) threats.push_back(bot->transform().position());
         else if (bot->GetLevel() < player.GetLevel())
+            // A kill pays and takes a rival out of the race.
             small.push_back({&bot->transform(), bot->transform().position(),
-                             static_cast<float>(BaseCharacter::kKillExperience), 0});
+                             kPreyWorth * static_cast<float>(BaseCharacter::kKillExperience), 0});
     }
     for (Building* b : scene.FindObjectsOfType<Building>()) {
         if (b->isColldown || !b->health.Exists() || !b->destructionReward.Exists()) continue;
@@ -160,16 +165,19 @@ Vector3 GoodSteering::KeepInside(Vector3 at, Vector3 wish) const {
     return wish;
 }
 
-// True once the monster has made no way for a while; standing at a building it strikes counts
-// as work, not as being stuck, while the building takes its hits.
+// True once the monster has made no way for a while; standing at the building it is after counts
+// as work, not as being stuck, for as long as the building loses hit points.
 bool GoodSteering::Stuck(double now, Vector3 at) {
     if (lastCheck_ >= 0 && now - lastCheck_ < kStillCheck) return false;
     const bool still = lastCheck_ >= 0 && Flat(at, lastAt_) < 0.4f;
     lastAt_ = at;
     lastCheck_ = now;
-    Building* hitting = nullptr;
-    if (target_.where.Exists()) hitting = target_.where->gameObject().GetComponent<Building>();
-    if (!still || (hitting && !hitting->isColldown && Flat(at, target_.where->position()) < 8)) {
+    float hp = -1;
+    if (target_.where.Exists())
+        if (Building* b = target_.where->gameObject().GetComponent<Building>(); b && b->health.Exists()) hp = b->health->Hp();
+    const bool working = hp >= 0 && hp < targetHp_;
+    targetHp_ = hp;
+    if (!still || working) {
         stillChecks_ = 0;
         return false;
     }

@@ -38,6 +38,7 @@ private:
     Vector3 lastAt_;
     double lastCheck_ = -1;
     int stillChecks_ = 0;
+    float targetHp_ = -1;  // the hit points of the building it is after, at the last check
     double detourUntil_ = -1;
     Vector3 detour_;
 };

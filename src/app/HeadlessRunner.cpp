@@ -79,6 +79,8 @@ int HeadlessRunner::Run() {
 }
 
 bool HeadlessRunner::WriteReport() const {
+    // A timeline that could not be written fails the run as a report would.
+    if (timeline_ && !timeline_->ok()) return false;
     if (options_.reportFile.empty()) return true;
     JsonValue report = JsonValue::MakeObject();
     report["stage"] = options_.stage;

@@ -53,7 +53,11 @@ void MatchTimeline::AfterFrame(Scene& scene) {
     if (!playing) return;
     WatchMonsters();
     WriteLevelUps();
-    for (const double now = MatchTime(); nextSecond_ <= now; ++nextSecond_) Emit(Line("second", nextSecond_));
+    WriteSecondsUpTo(MatchTime());
+}
+
+void MatchTimeline::WriteSecondsUpTo(double now) {
+    for (; nextSecond_ <= now; ++nextSecond_) Emit(Line("second", nextSecond_));
 }
 
 // A new stage brings a new match controller and new monsters.
@@ -136,7 +140,10 @@ void MatchTimeline::OnEscalation(int level) {
 void MatchTimeline::OnLevelEnded(bool playerFirst) {
     if (!game_.Exists() || !wasPlaying_) return;
     WriteLevelUps();
-    JsonValue line = Line("end", std::min<double>(MatchTime(), game_->gameTimeForSecond));
+    // The clock's last second ends the match: its line comes before the end's.
+    const double end = std::min<double>(MatchTime(), game_->gameTimeForSecond);
+    WriteSecondsUpTo(end);
+    JsonValue line = Line("end", end);
     line["reason"] = MatchRecorder::EndReason(*game_);
     line["playerFirst"] = playerFirst;
     Emit(std::move(line));

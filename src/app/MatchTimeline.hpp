@@ -38,6 +38,7 @@ private:
     void FollowStage(Scene& scene);
     void WatchMonsters();
     void WriteLevelUps();
+    void WriteSecondsUpTo(double now);
     void WriteEscalation(int level);
     void OnKilled(BaseCharacter& victim, BaseCharacter& killer);
     void OnBuildingCollapsed(Building& building);

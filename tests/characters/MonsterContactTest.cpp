@@ -266,6 +266,7 @@ TEST_F(MonsterContactTest, DeadRivalIsGoneButStillReadable) {
     Frames(1);
     rival->SetPlayerName("Goro");
     RaiseToLevel(*rival, 2);
+    const int experience = rival->GetTotalExperience();
     int deathed = 0;
     rival->Deathed.Subscribe([&] { ++deathed; });
     rival->Kill(player);
@@ -274,8 +275,7 @@ TEST_F(MonsterContactTest, DeadRivalIsGoneButStillReadable) {
     EXPECT_FALSE(rival.Exists());
     EXPECT_TRUE(rival->IsDeathed());
     EXPECT_EQ(rival->GetPlayerName(), "Goro");
-    // Raised to level 2 in steps of 10: exactly the first threshold of the table.
-    EXPECT_EQ(rival->GetTotalExperience(), rival->growth->levelsDataStorage->GetLevel(1).ExperienceToNextLevel());
+    EXPECT_EQ(rival->GetTotalExperience(), experience);
     EXPECT_FALSE(rival->ExperienceAutoUpper()->isActive);
 }
 
