@@ -38,31 +38,30 @@ SILENT_LAYER_PAIRS = [[mover, solid] for mover in ("Stickman", "Unit", "Vehicle"
                       if [solid, mover] not in IGNORED_LAYER_PAIRS]
 
 # ---- balance -----------------------------------------------------------------------------
-# The figures that decide the contest, tuned with tools/balance (see the README for the table they
-# give). Experience needed to leave each level, and the level's stats: fifteen levels, since the
-# escalation schedule names levels 2 to 15. Rivals use the same table (written into their
-# template), but for the tail (below): a level means the same size and speed for every monster.
+# The figures that decide the contest, tuned with tools/balance (the README shows the table they
+# give). Experience needed to leave each level: fifteen levels, since the escalation schedule names
+# levels 2 to 15.
 LEVEL_EXPERIENCE = [40, 60, 90, 120, 160, 200, 250, 300, 360, 440, 500, 580, 660, 760, 900]
 
 # The push of a bounce (off a building the monster strikes, or off a monster of its level) is a
-# dash of overlapping sequences that carries a body about 15 x dashForce units: 3 at level 1,
-# 6 at the top.
+# dash of overlapping sequences that carries a body about 15 x dashForce units: the table's
+# dashForce gives 3 at level 1 and 6 at the top.
 
-# Buildings by kind: hit points, money and experience for destroying one.
+# Buildings by kind: hit points, money and experience for destroying one. Skyscrapers pay most for
+# the time they take, so choosing what to smash pays.
 BUILDING_VALUES = {"oneStory": (200, 25, 20), "nineStory": (400, 50, 80), "skyscraper": (600, 75, 320)}
 
-# Rivals by stage: the experience trickle while out of view (the balancing raises it with the
-# player's lead and, from a base of 3 on, with the player's level, which ties the rivals to the
-# player: small bases keep skill deciding), and how much harder than the player's their tails
-# strike (rivals hit buildings with the tail only), so that a rival earns from the city on its own,
-# whatever the player does. The bigger city of "Level 2" spreads the rivals out and feeds the
-# player more, so its rivals' tails hit harder. "Level 1" uses the base rival template, the other
-# stages a copy with their own values.
+# Rivals by stage, written into their template (a copy of the base rival for every stage but
+# "Level 1"): their experience trickle while out of view, which the balancing raises with the
+# player's level and lead, so rivals answer the player's growth and upgrades; their level table's
+# thresholds as a share of the player's ("levels"), so that rivals of the same experience stand
+# higher and are a danger to run from; and how much harder than the player's their tails strike
+# (they hit buildings with the tail only). The bigger city of "Level 2" spreads the rivals out and
+# feeds the player more, so its rivals climb faster.
 RIVALS = {"Level 1": {"trickle": 16, "tail": 4, "levels": 0.45}, "Level 2": {"trickle": 17, "tail": 4, "levels": 0.35}}
 
 # The upgrades: first price, price added per level bought, multiplier added per level. A match
-# pays a good player about a thousand, so a few upgrades come after each match; rivals answer them
-# through the trickle (a higher player level pays them more).
+# pays a good player one to three thousand, so a few upgrades come after each match.
 UPGRADES = {"power": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.1},
             "growth": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.15},
             "speed": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.06}}
@@ -478,7 +477,7 @@ def rival_template(stage_name):
 
 def write_monster_templates():
     """Puts the level table into the two monster templates, which carry their own copy (scenes
-    without a stage table use it), and writes each stage's rival with its trickle."""
+    without a stage table use it), and writes each stage's rival with the values of RIVALS."""
     def load(name):
         with open(os.path.join(ROOT, "assets", "templates", name + ".json")) as f:
             return json.load(f)
