@@ -125,7 +125,7 @@ void PlayMatch(const Options& o, Result& result) {
         result.error = e.what();
         return;
     }
-    AutoplayDriver autoplay(o.seed);
+    AutoplayDriver autoplay(o.seed, AutoplayDriver::Profile::Good, false);
     double now = 0;
     auto step = [&](auto&& inside) {
         autoplay.BeforeFrame(*engine.scene(), now, false);

@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_skins import SKINS  # noqa: E402  (the skin names and their theme colours)
-from city import City  # noqa: E402
+from city import City, city_services  # noqa: E402
 from stage_json import obj, ref  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -37,20 +37,48 @@ IGNORED_LAYER_PAIRS = [
 SILENT_LAYER_PAIRS = [[mover, solid] for mover in ("Stickman", "Unit", "Vehicle") for solid in ("Ground", "Building", "Wall")
                       if [solid, mover] not in IGNORED_LAYER_PAIRS]
 
-# Experience needed to leave each level, and the level's stats. Fifteen levels: the escalation
-# schedule names levels 2 to 15.
-LEVEL_EXPERIENCE = [60, 120, 200, 320, 480, 700, 950, 1250, 1600, 2000, 2500, 3100, 3800, 4600, 5500]
+# ---- balance -----------------------------------------------------------------------------
+# The figures that decide the contest, tuned with tools/balance (the README shows the table they
+# give). Experience needed to leave each level: fifteen levels, since the escalation schedule names
+# levels 2 to 15.
+LEVEL_EXPERIENCE = [40, 60, 90, 120, 160, 200, 250, 300, 360, 440, 500, 580, 660, 760, 900]
+
+# The push of a bounce (off a building the monster strikes, or off a monster of its level) is a
+# dash of overlapping sequences that carries a body about 15 x dashForce units: the table's
+# dashForce gives 3 at level 1 and 6 at the top.
+
+# Buildings by kind: hit points, money and experience for destroying one. Skyscrapers pay most for
+# the time they take, so choosing what to smash pays.
+BUILDING_VALUES = {"oneStory": (200, 25, 20), "nineStory": (400, 50, 80), "skyscraper": (600, 75, 320)}
+
+# Rivals by stage, written into their template (a copy of the base rival for every stage but
+# "Level 1"): their experience trickle while out of view, which the balancing raises with the
+# player's level and lead, so rivals answer the player's growth and upgrades; their level table's
+# thresholds as a share of the player's ("levels"), so that rivals of the same experience stand
+# higher and are a danger to run from; and how much harder than the player's their tails strike
+# (they hit buildings with the tail only). The bigger city of "Level 2" spreads the rivals out and
+# feeds the player more, so its rivals climb faster.
+RIVALS = {"Level 1": {"trickle": 16, "tail": 4, "levels": 0.45}, "Level 2": {"trickle": 17, "tail": 4, "levels": 0.35}}
+
+# The upgrades: first price, price added per level bought, multiplier added per level. A match
+# pays a good player one to three thousand, so a few upgrades come after each match.
+UPGRADES = {"power": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.1},
+            "growth": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.15},
+            "speed": {"Price": 200, "AddPriceForLevel": 150, "MultiplicationForLevel": 0.06}}
+
+MATCH_SECONDS = 60
 
 
-def level_table():
+def level_table(tail_factor=1, experience_factor=1):
     rows = []
     for i, experience in enumerate(LEVEL_EXPERIENCE):
+        experience = int(round(experience * experience_factor))
         level = i + 1
         rows.append({
             "mainDamage": 25 + 15 * i,
-            "additionalDamage": 10 + 6 * i,
+            "additionalDamage": round((10 + 6 * i) * tail_factor, 2),
             "speed": round(6.0 + 0.45 * i, 2),
-            "dashForce": round(8.0 + 0.8 * i, 2),
+            "dashForce": round(0.2 + 0.015 * i, 3),
             "experienceToNextLevel": experience,
             "characterScale": round(1.0 + 0.25 * i, 2),
         })
@@ -156,7 +184,8 @@ def start_menu():
                                                      {"type": "Image", "color": DARK}, {"type": "Button"}], [
             text(bid + "-title", "Title", title, [0.5, 1], [0, -40], [300, 60], 44, ORANGE),
             text(bid + "-value", "txt_%sMultiplicationValue" % key, "x1.00", [0.5, 0.5], [0, 10], [300, 80], 60),
-            text(bid + "-price", "txt_%sPrice" % key, "$ 100", [0.5, 0], [0, 45], [300, 60], 44, [1, 0.9, 0.3, 1]),
+            text(bid + "-price", "txt_%sPrice" % key, "$ %d" % UPGRADES[key.lower()]["Price"], [0.5, 0], [0, 45],
+                 [300, 60], 44, [1, 0.9, 0.3, 1]),
         ]))
         fields["btn_Buy" + key] = ref(bid)
         fields["txt_%sMultiplicationValue" % key] = ref(bid + "-value")
@@ -379,7 +408,8 @@ def unit_templates():
     return {field: "templates/units/%s.json" % name for field, name in fields.items()}
 
 
-def match_objects(city, next_stage_enum, player_start, rival_points):
+def match_objects(stage_name, next_stage_enum, player_points, rival_points):
+    player_start = player_points[0]
     return [
         obj("services", "Services", [{"type": "SocialSdkInitialize"}, {"type": "AnalyticsEvents"}]),
         obj("levels", "LevelsDataStorage", [{"type": "LevelsDataStorage", "levelDatas": level_table()}]),
@@ -406,26 +436,26 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
             "_mainCamera": ref("camera")}]),
         obj("store", "StoreManager", [{
             "type": "StoreManager",
-            "power": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.2},
-            "growth": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.2},
-            "speed": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.1},
+            "power": UPGRADES["power"], "growth": UPGRADES["growth"], "speed": UPGRADES["speed"],
             "skinCost": 500, "baseMaterial": "BrontaurMaterial_Normal",
             "loaderSaver": ref("saves"), "uiController": ref("ui"), "audioManager": ref("audio")}]),
-        obj("stand", "SkinStand", [{"type": "MeshRenderer", "mesh": "Stand"}], [
-            obj("stand-monster", "StandMonster", [{"type": "MeshRenderer", "mesh": "Monster",
-                                                   "material": "BrontaursMaterial/BrontaurMaterial_Normal"}],
-                position=[0, 0.42, 0], rotation=[0, 180, 0])],
-            active=False, position=[player_start[0], 0, player_start[2] + 3], scale=1.6),
-        # The monster template's stage links: the stage's level table and sound board.
-        {"id": "player", "template": "templates/PlayerMonster.json", "position": player_start,
+        # The monster template's stage links: the stage's level table and sound board. The skin
+        # store's stand goes with the monster, in front of it wherever it starts.
+        {"id": "player", "template": "templates/PlayerMonster.json", "position": player_points[0],
          "components": [{"type": "Growth", "levelsDataStorage": ref("levels")},
                         {"type": "Character", "audioManager": ref("audio"), "effectsPull": ref("effects"),
-                         "cameraZoom": ref("cameraZoom"), "cameraShaker": ref("camera")}]},
+                         "cameraZoom": ref("cameraZoom"), "cameraShaker": ref("camera")}],
+         "children": [obj("stand", "SkinStand", [{"type": "MeshRenderer", "mesh": "Stand"}], [
+             obj("stand-monster", "StandMonster", [{"type": "MeshRenderer", "mesh": "Monster",
+                                                    "material": "BrontaursMaterial/BrontaurMaterial_Normal"}],
+                 position=[0, 0.42, 0], rotation=[0, 180, 0])],
+             active=False, position=[0, 0, 3], scale=1.6)]},
         obj("playerSpawn", "PlayerSpawner", [{"type": "PlayerSpawner", "player": ref("player", "Transform"),
-                                              "spawnPoints": [ref("playerSpawn-a", "Transform")]}],
-            [obj("playerSpawn-a", "PlayerSpawnPoint", position=player_start)]),
+                                              "spawnPoints": [ref("playerSpawn-%d" % n, "Transform")
+                                                              for n in range(len(player_points))]}],
+            [obj("playerSpawn-%d" % n, "PlayerSpawnPoint", position=p) for n, p in enumerate(player_points)]),
         obj("bots", "BotGenerator", [{
-            "type": "BotGenerator", "botTemplate": "templates/Rival.json", "botNames": BOT_NAMES,
+            "type": "BotGenerator", "botTemplate": rival_template(stage_name), "botNames": BOT_NAMES,
             "botSkins": bot_skins(),
             "mainCamera": ref("camera"), "audioManager": ref("audio"), "effectsPull": ref("effects"),
             "player": ref("player", "Character")}],
@@ -443,7 +473,7 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
             [obj("reserve-%d" % n, "ReserveSpawnPoint", position=p) for n, p in enumerate(rival_points)]),
         obj("switcher", "LevelSwitcher", [{"type": "LevelSwitcher", "nextLevel": next_stage_enum}]),
         obj("game", "GameManager", [{
-            "type": "GameManager", "uiController": ref("ui"), "gameTimeForSecond": 60,
+            "type": "GameManager", "uiController": ref("ui"), "gameTimeForSecond": MATCH_SECONDS,
             "character": ref("player", "Character"), "botGenerator": ref("bots"), "loaderSaver": ref("saves"),
             "stickmansGenerator": ref("crowds"), "npcGenerator": ref("units"), "addStickmansForLevel": 10,
             "levelSwitcher": ref("switcher"), "storeManager": ref("store"), "audioManager": ref("audio")}]),
@@ -463,18 +493,26 @@ def monument(position):
         layer="Building", position=position)
 
 
+def player_spawn_points(lines):
+    """Crossroads one block in from each corner and one on the middle road: away from the middle,
+    where the first stickmen appear, and from the rivals' corners."""
+    a, b, mid = lines[1], lines[-2], lines[len(lines) // 2]
+    return [[a, 0, a], [b, 0, a], [b, 0, b], [mid, 0, a]]
+
+
 def stage(name, next_stage, next_stage_enum, city):
     objects = city.build()
     lines = city.road_lines()
     mid = lines[len(lines) // 2]
-    player_start = [mid, 0, mid]
+    player_points = player_spawn_points(lines)
     rival_points = [[lines[0], 0, lines[0]], [lines[-1], 0, lines[0]], [lines[0], 0, lines[-1]],
                     [lines[-1], 0, lines[-1]], [lines[1], 0, lines[-2]]]
+    assert not any(p in rival_points for p in player_points)
     return {
         "settings": {"fixedDeltaTime": 0.02, "layers": LAYERS, "ignoredLayerPairs": IGNORED_LAYER_PAIRS,
                      "silentLayerPairs": SILENT_LAYER_PAIRS,
                      "nextStage": next_stage, "agentRadius": 0.6, "agentHeight": 2.0},
-        "objects": match_objects(city, next_stage_enum, player_start, rival_points) + objects +
+        "objects": match_objects(name, next_stage_enum, player_points, rival_points) + objects +
                    [monument([lines[len(lines) // 2 + 1], 0, mid])],
     }
 
@@ -495,9 +533,54 @@ def walk(objects):
         yield from walk(o.get("children", []))
 
 
+def buildings_services():
+    """The city's `EnvironmentManager` with the buildings' values of BUILDING_VALUES."""
+    services = city_services()
+    for kind, (hp, money, experience) in BUILDING_VALUES.items():
+        services.update({kind + "HP": hp, kind + "MoneyForDestrustion": money,
+                         kind + "ExperienceForDestrustion": experience})
+    return services
+
+
+def rival_template(stage_name):
+    """The rival template a stage spawns from, relative to assets/."""
+    return "templates/Rival.json" if stage_name == "Level 1" else "templates/Rival %s.json" % stage_name
+
+
+def write_monster_templates():
+    """Puts the level table into the two monster templates, which carry their own copy (scenes
+    without a stage table use it), and writes each stage's rival with the values of RIVALS."""
+    def load(name):
+        with open(os.path.join(ROOT, "assets", "templates", name + ".json")) as f:
+            return json.load(f)
+
+    def save(relative, template):
+        path = os.path.join(ROOT, "assets", relative)
+        with open(path, "w") as f:
+            json.dump(template, f, indent=1)
+            f.write("\n")
+        print("wrote %s" % os.path.relpath(path, ROOT))
+
+    def set_fields(template, component_type, **fields):
+        for component in template["components"]:
+            if component["type"] == component_type:
+                component.update(fields)
+
+    player, rival = load("PlayerMonster"), load("Rival")
+    set_fields(player, "LevelsDataStorage", levelDatas=level_table())
+    save("templates/PlayerMonster.json", player)
+    for stage_name, values in RIVALS.items():
+        set_fields(rival, "LevelsDataStorage", levelDatas=level_table(values["tail"], values["levels"]))
+        set_fields(rival, "ExperienceAutoUpper", baseExperiencePerSecond=values["trickle"])
+        save(rival_template(stage_name), rival)
+
+
 def main():
-    write("Level 1", stage("Level 1", "Level 2", "Level2", City(seed=1, blocks=4, block_tiles=3, park_chance=0.12)))
-    write("Level 2", stage("Level 2", "Level 1", "Level1", City(seed=2, blocks=5, block_tiles=3, park_chance=0.2)))
+    write_monster_templates()
+    write("Level 1", stage("Level 1", "Level 2", "Level2",
+                           City(seed=1, blocks=4, block_tiles=3, park_chance=0.12, services=buildings_services())))
+    write("Level 2", stage("Level 2", "Level 1", "Level1",
+                           City(seed=2, blocks=5, block_tiles=3, park_chance=0.2, services=buildings_services())))
 
 
 if __name__ == "__main__":

@@ -97,18 +97,18 @@ def vehicle(name, model, npc_type, hp, experience, money, speed, size, radius, f
 
 
 UNITS = {
-    "PoliceMan": foot_unit("PoliceMan", "PoliceMan", 20, 8, 3, 3.2),
-    "MilitaryMan": foot_unit("MilitaryMan", "MilitaryMan", 40, 14, 5, 3.0),
-    "PoliceCar_Lvl1": vehicle("PoliceCar_Lvl1", "PoliceCar", "PoliceCar_Lvl1", 60, 20, 8, 5.5, [1.6, 1.3, 3.4], 0.9,
+    "PoliceMan": foot_unit("PoliceMan", "PoliceMan", 20, 5, 3, 3.2),
+    "MilitaryMan": foot_unit("MilitaryMan", "MilitaryMan", 40, 8, 5, 3.0),
+    "PoliceCar_Lvl1": vehicle("PoliceCar_Lvl1", "PoliceCar", "PoliceCar_Lvl1", 60, 12, 8, 5.5, [1.6, 1.3, 3.4], 0.9,
                               weapon=False),
-    "PoliceCar_Lvl2": vehicle("PoliceCar_Lvl2", "PoliceCar", "PoliceCar_Lvl2", 90, 28, 11, 6.5, [1.7, 1.4, 3.6], 0.95,
+    "PoliceCar_Lvl2": vehicle("PoliceCar_Lvl2", "PoliceCar", "PoliceCar_Lvl2", 90, 16, 11, 6.5, [1.7, 1.4, 3.6], 0.95,
                               paint=[0.3, 0.45, 0.95, 1]),
-    "PoliceCar_Lvl3": vehicle("PoliceCar_Lvl3", "PoliceCar", "PoliceCar_Lvl3", 130, 38, 15, 7.5, [1.8, 1.5, 3.8], 1.0,
+    "PoliceCar_Lvl3": vehicle("PoliceCar_Lvl3", "PoliceCar", "PoliceCar_Lvl3", 130, 22, 15, 7.5, [1.8, 1.5, 3.8], 1.0,
                               paint=[0.16, 0.17, 0.2, 1]),
-    "MilitaryCar": vehicle("MilitaryCar", "MilitaryCar", "MilitaryCar", 180, 50, 20, 7.0, [2.0, 1.8, 4.2], 1.1),
-    "SmallTank": vehicle("SmallTank", "SmallTank", "SmallTank", 300, 80, 30, 4.5, [2.4, 1.6, 3.8], 1.3, dash_force=9),
-    "BigTank": vehicle("BigTank", "BigTank", "BigTank", 500, 130, 50, 3.8, [3.2, 2.2, 5.2], 1.7, dash_force=6),
-    "Helicopter": vehicle("Helicopter", "Helicopter", "Helicopter", 240, 90, 35, 8.0, [2.4, 2.0, 6.0], 1.3,
+    "MilitaryCar": vehicle("MilitaryCar", "MilitaryCar", "MilitaryCar", 180, 22, 20, 7.0, [2.0, 1.8, 4.2], 1.1),
+    "SmallTank": vehicle("SmallTank", "SmallTank", "SmallTank", 300, 35, 30, 4.5, [2.4, 1.6, 3.8], 1.3, dash_force=9),
+    "BigTank": vehicle("BigTank", "BigTank", "BigTank", 500, 55, 50, 3.8, [3.2, 2.2, 5.2], 1.7, dash_force=6),
+    "Helicopter": vehicle("Helicopter", "Helicopter", "Helicopter", 240, 40, 35, 8.0, [2.4, 2.0, 6.0], 1.3,
                           fly_height=7.0),
 }
 

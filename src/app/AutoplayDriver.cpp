@@ -2,15 +2,14 @@
 
 #include <vector>
 
-#include "characters/Bot.hpp"
+#include "app/GoodSteering.hpp"
 #include "characters/Character.hpp"
+#include "economy/LoaderSaver.hpp"
+#include "economy/StoreManager.hpp"
 #include "platform/camera/Camera.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/Transform.hpp"
-
-#include <cmath>
-
 #include "platform/core/Scene.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/window/Input.hpp"
 
@@ -19,42 +18,57 @@ namespace {
 // Pauses that make an autoplayed run look like a person playing.
 constexpr double kMenuPause = 0.5;
 constexpr double kResultsPause = 1.5;
-constexpr double kTurnPeriod = 1.5;
-constexpr float kHuntRange = 40;   // smaller rivals this close are chased
-constexpr float kFleeRange = 14;   // bigger rivals this close are run from
-constexpr float kHomeRadius = 35;  // beyond this, wandering bends back to the middle
-}  // namespace
+// A rival keeps its heading this long (its wandering's check period).
+constexpr double kWanderPeriod = 5;
+// More purchases than this in one visit to the menu would mean the shop does not take money.
+constexpr int kMaxPurchasesPerVisit = 100;
 
-AutoplayDriver::AutoplayDriver(uint64_t seed) : state_(seed * 2654435761u + 1) {}
-
-float AutoplayDriver::NextFloat() {
-    // The driver has its own random numbers so that it never shifts the game's.
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return static_cast<float>(state_ % 10000) / 9999.f;
+Button* ButtonNamed(Scene& scene, const char* name) {
+    GameObject* object = scene.Find(name);
+    return object ? object->GetComponent<Button>() : nullptr;
 }
 
-bool AutoplayDriver::ClickIfClickable(Scene& scene, const char* name) {
-    GameObject* object = scene.Find(name);
-    Button* button = object ? object->GetComponent<Button>() : nullptr;
-    return button && button->IsClickable() && button->Click();
-}
-
-static bool IsClickable(Scene& scene, const char* name) {
-    GameObject* object = scene.Find(name);
-    Button* button = object ? object->GetComponent<Button>() : nullptr;
+bool IsClickable(Scene& scene, const char* name) {
+    Button* button = ButtonNamed(scene, name);
     return button && button->IsClickable();
 }
 
+bool ClickIfClickable(Scene& scene, const char* name) {
+    Button* button = ButtonNamed(scene, name);
+    return button && button->IsClickable() && button->Click();
+}
+
+// The locomotion reads the stick in the camera's frame (yaw only).
+Vector2 StickFor(Vector3 wish) {
+    Camera* camera = Camera::main();
+    if (!camera) return {wish.x, wish.z};
+    Vector3 forward = camera->transform().forward();
+    forward.y = 0;
+    forward = forward.Normalized();
+    const Vector3 right(forward.z, 0, -forward.x);
+    return {Vector3::Dot(wish, right), Vector3::Dot(wish, forward)};
+}
+}  // namespace
+
+std::optional<AutoplayDriver::Profile> AutoplayDriver::ProfileNamed(const std::string& name) {
+    if (name == "idle") return Profile::Idle;
+    if (name == "wanderer") return Profile::Wanderer;
+    if (name == "good") return Profile::Good;
+    return std::nullopt;
+}
+
+AutoplayDriver::AutoplayDriver(uint64_t seed, Profile profile, bool shop)
+    : profile_(profile), shop_(shop), random_(seed), good_(std::make_unique<GoodSteering>(random_)) {}
+
+AutoplayDriver::~AutoplayDriver() = default;
+
 void AutoplayDriver::BeforeFrame(Scene& scene, double now, bool pressNext) {
     if (IsClickable(scene, "btn_Play")) {
-        if (menuSince_ < 0) menuSince_ = now;
-        if (now - menuSince_ >= kMenuPause && ClickIfClickable(scene, "btn_Play")) menuSince_ = -1;
-        Input::SetJoystick({});
+        InMenu(scene, now);
         return;
     }
     menuSince_ = -1;
+    shopped_ = false;
     if (IsClickable(scene, "btn_Next")) {
         Input::SetJoystick({});
         if (resultsSince_ < 0) resultsSince_ = now;
@@ -66,45 +80,61 @@ void AutoplayDriver::BeforeFrame(Scene& scene, double now, bool pressNext) {
     Steer(scene, now);
 }
 
-// Hunts the nearest smaller rival, runs from a bigger one close by, and otherwise wanders with
-// a pull back toward the middle of the city so it does not hug the edge walls.
+void AutoplayDriver::InMenu(Scene& scene, double now) {
+    Input::SetJoystick({});
+    if (menuSince_ < 0) menuSince_ = now;
+    if (shop_ && !shopped_) Shop(scene);
+    shopped_ = true;
+    if (now - menuSince_ >= kMenuPause && ClickIfClickable(scene, "btn_Play")) menuSince_ = -1;
+}
+
+// Buys power, speed and growth in turn (the one bought least first, ties in that order) for as
+// long as the saved money pays for the next one, through the menu's buttons like a player.
+void AutoplayDriver::Shop(Scene& scene) {
+    StoreManager* store = scene.FindObjectOfType<StoreManager>();
+    if (!store || store->loaderSaver.IsNull()) return;
+    const LoaderSaver& saves = *store->loaderSaver;
+    for (int bought = 0; bought < kMaxPurchasesPerVisit; ++bought) {
+        struct Upgrade {
+            int level, price;
+            const char* button;
+        };
+        const Upgrade upgrades[] = {{saves.LoadPowerLevel(), store->GetPowerPrice(), "btn_BuyPower"},
+                                    {saves.LoadSpeedLevel(), store->GetSpeedPrice(), "btn_BuySpeed"},
+                                    {saves.LoadGrowthLevel(), store->GetGrowthPrice(), "btn_BuyGrowth"}};
+        const Upgrade* next = &upgrades[0];
+        for (const Upgrade& u : upgrades)
+            if (u.level < next->level) next = &u;
+        const int money = saves.LoadTotalMoney();
+        if (money < next->price || !ClickIfClickable(scene, next->button) || saves.LoadTotalMoney() >= money) return;
+    }
+}
+
 void AutoplayDriver::Steer(Scene& scene, double now) {
-    if (now >= nextTurn_) {
-        float angle = NextFloat() * 6.2831853f;
-        heading_ = {std::cos(angle), std::sin(angle)};
-        nextTurn_ = now + kTurnPeriod;
-    }
-    Vector3 wish(heading_.x, 0, heading_.y);
+    Vector3 wish;
     std::vector<Character*> players = scene.FindObjectsOfType<Character>();
-    Camera* camera = Camera::main();
-    if (players.empty() || !camera) {
-        Input::SetJoystick(InputSource::Autoplay, heading_);
-        return;
+    switch (profile_) {
+        case Profile::Idle:
+            break;
+        case Profile::Wanderer:
+            wish = Wander(now);
+            break;
+        case Profile::Good:
+            wish = players.empty() ? Wander(now) : good_->Wish(scene, now, *players.front());
+            break;
     }
-    const Character& player = *players.front();
-    const Vector3 at = player.transform().position();
-    const Bot* prey = nullptr;
-    const Bot* threat = nullptr;
-    float preyDistance = kHuntRange, threatDistance = kFleeRange;
-    for (const Bot* bot : scene.FindObjectsOfType<Bot>()) {
-        if (bot->IsDeathed()) continue;
-        float d = Vector3::Distance(at, bot->transform().position());
-        if (bot->GetLevel() < player.GetLevel() && d < preyDistance) preyDistance = d, prey = bot;
-        if (bot->GetLevel() > player.GetLevel() && d < threatDistance) threatDistance = d, threat = bot;
+    Input::SetJoystick(InputSource::Autoplay, StickFor(wish));
+}
+
+// Like a rival's heading: x and z each uniform in [-1, 1], then normalised.
+Vector3 AutoplayDriver::Wander(double now) {
+    if (now >= nextTurn_) {
+        const float x = random_.Next() * 2 - 1;
+        const float z = random_.Next() * 2 - 1;
+        heading_ = Vector3(x, 0, z).Normalized();
+        nextTurn_ = now + kWanderPeriod;
     }
-    if (threat) wish = at - threat->transform().position();
-    else if (prey)
-        wish = prey->transform().position() - at;
-    else if (Vector3(at.x, 0, at.z).Magnitude() > kHomeRadius)
-        wish = wish * 0.3f - Vector3(at.x, 0, at.z).Normalized();
-    wish.y = 0;
-    wish = wish.Normalized();
-    // The locomotion reads the stick in the camera's frame (yaw only).
-    Vector3 forward = camera->transform().forward();
-    forward.y = 0;
-    forward = forward.Normalized();
-    Vector3 right(forward.z, 0, -forward.x);
-    Input::SetJoystick(InputSource::Autoplay, {Vector3::Dot(wish, right), Vector3::Dot(wish, forward)});
+    return heading_;
 }
 
 }  // namespace mega

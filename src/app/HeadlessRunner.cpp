@@ -21,8 +21,14 @@ constexpr double kSafetyLimit = 3600.0;
 
 HeadlessRunner::HeadlessRunner(Engine& engine, const AppOptions& options, std::unique_ptr<InputScript> script)
     : engine_(engine), options_(options), script_(std::move(script)) {
-    if (options_.autoplay) autoplay_ = std::make_unique<AutoplayDriver>(options_.seed);
+    if (options_.autoplay) {
+        auto profile = AutoplayDriver::ProfileNamed(options_.autoplayProfile).value_or(AutoplayDriver::Profile::Good);
+        autoplay_ = std::make_unique<AutoplayDriver>(options_.seed, profile, options_.shop);
+    }
+    if (!options_.timelineFile.empty()) timeline_ = std::make_unique<MatchTimeline>(options_.timelineFile);
 }
+
+HeadlessRunner::~HeadlessRunner() = default;
 
 void HeadlessRunner::BeforeFrame(double now) {
     now_ = now;
@@ -39,7 +45,10 @@ void HeadlessRunner::BeforeFrame(double now) {
 
 void HeadlessRunner::AfterFrame(double frameMs) {
     frameMs_.Add(frameMs);
-    if (Scene* scene = engine_.scene()) recorder_.AfterFrame(*scene);
+    if (Scene* scene = engine_.scene()) {
+        recorder_.AfterFrame(*scene);
+        if (timeline_) timeline_->AfterFrame(*scene);
+    }
     if (recorder_.matchRunning()) lastActivity_ = now_;
 }
 
@@ -70,6 +79,8 @@ int HeadlessRunner::Run() {
 }
 
 bool HeadlessRunner::WriteReport() const {
+    // A timeline that could not be written fails the run as a report would.
+    if (timeline_ && !timeline_->ok()) return false;
     if (options_.reportFile.empty()) return true;
     JsonValue report = JsonValue::MakeObject();
     report["stage"] = options_.stage;

@@ -8,6 +8,7 @@
 #include "app/FrameTimes.hpp"
 #include "app/InputScript.hpp"
 #include "app/MatchRecorder.hpp"
+#include "app/MatchTimeline.hpp"
 #include "platform/core/CommandLine.hpp"
 
 namespace mega {
@@ -19,6 +20,7 @@ public:
     static constexpr float kFrameDelta = 1.f / 60.f;
 
     HeadlessRunner(Engine& engine, const AppOptions& options, std::unique_ptr<InputScript> script);
+    ~HeadlessRunner();
     // Runs until a limit, the script's quit or the end of the work; returns the exit code.
     int Run();
 
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<AutoplayDriver> autoplay_;
     MatchRecorder recorder_;
+    std::unique_ptr<MatchTimeline> timeline_;
     FrameTimes frameMs_;
     bool quit_ = false;
     double lastActivity_ = 0;

@@ -16,13 +16,6 @@
 
 namespace mega {
 namespace {
-const char* EndReason(const GameManager& game) {
-    // FinishGame is reached from the clock, the player's death or the last rival's death.
-    if (game.currentTime <= 0) return "timer";
-    if (!game.character.IsNull() && game.character->IsDeathed()) return "playerDied";
-    return "allRivalsDead";
-}
-
 JsonValue EarningJson(const MatchStats::Earning& earning) {
     JsonValue e = JsonValue::MakeObject();
     e["experience"] = earning.experience;
@@ -30,6 +23,13 @@ JsonValue EarningJson(const MatchStats::Earning& earning) {
     return e;
 }
 }  // namespace
+
+const char* MatchRecorder::EndReason(const GameManager& game) {
+    // FinishGame is reached from the clock, the player's death or the last rival's death.
+    if (game.currentTime <= 0) return "timer";
+    if (!game.character.IsNull() && game.character->IsDeathed()) return "playerDied";
+    return "allRivalsDead";
+}
 
 MatchRecorder::MatchRecorder() {
     token_ = GameManager::LevelEnded.Subscribe([this](bool first) { OnLevelEnded(first); }, this);

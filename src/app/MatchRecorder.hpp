@@ -31,6 +31,8 @@ public:
     // The report's earnings object of one monster: the five sources always, and "trickle" or
     // "other" only when something was paid under them.
     static JsonValue EarningsJson(const MatchStats::MonsterTally& tally);
+    // Why the match that just finished ended: "timer", "playerDied" or "allRivalsDead".
+    static const char* EndReason(const GameManager& game);
 
 private:
     void OnLevelEnded(bool playerFirst);

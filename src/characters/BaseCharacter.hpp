@@ -46,6 +46,8 @@ public:
     // (before the growth upgrade scales it) and money as added. Match statistics follow the
     // earnings through it without the payers knowing who listens.
     static inline Event<BaseCharacter&, EarningSource, int, int> Earned;
+    // Raised at the end of every Kill, with the victim first and the killer second.
+    static inline Event<BaseCharacter&, BaseCharacter&> Killed;
 
     Ref<Growth> growth;
     Ref<mega::Dash> dash;
@@ -99,7 +101,7 @@ public:
     // Pushes the monster straight away from `direction` along the ground.
     void Dash(Vector3 direction);
     // Run on the victim with the killer as argument. Not guarded: a second call repeats it all,
-    // reward included; the contact rules decide who dies.
+    // reward included; the contact rules decide who dies, and they leave the dead alone.
     void Kill(BaseCharacter& baseCharacter);
 
     virtual void MoveStop(bool withVoice) = 0;
@@ -127,6 +129,9 @@ protected:
     static GameObject& OtherObject(const Collision& collision);
     // The kick's target: a Destructible on the other object, unless that object is a building.
     static Destructible* KickTarget(const Collision& collision);
+    // Monsters meet by the contact rules only while both live: contacts still reported after a
+    // Kill (several in one physics step, or a dying body still touching) neither kill nor bounce.
+    bool BothAlive(const BaseCharacter& other) const { return !isDeathed && !other.isDeathed; }
 
 private:
     void HandleLevelUp(int level);

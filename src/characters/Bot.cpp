@@ -64,12 +64,13 @@ void Bot::OnCollisionEnter(const Collision& collision) {
 // Rivals strike buildings only with the tail.
 void Bot::OnPeriodDamage(const Collision& /*collision*/) {}
 
-// No camera shake here; a monster of higher level is left to its own rule.
+// No camera shake here; a monster of higher level is left to its own rule, and a dead one is left
+// alone: it has paid for its death once.
 void Bot::OnKickDamage(const Collision& collision) {
     if (Destructible* target = KickTarget(collision))
         target->ToDamage(*this, damager->Damage(), collision, Destructible::DamageType::Main);
     BaseCharacter* other = OtherObject(collision).GetComponent<BaseCharacter>();
-    if (!other) return;
+    if (!other || !BothAlive(*other)) return;
     const int botLevel = GetLevel();
     const int otherLevel = other->GetLevel();
     if (botLevel > otherLevel) other->Kill(*this);

@@ -71,12 +71,13 @@ void Character::OnPeriodDamage(const Collision& collision) {
     isReadyAttack = false;
 }
 
-// The kick never damages a building; a rival of higher level is left to its own rule.
+// The kick never damages a building; a rival of higher level is left to its own rule, and a dead
+// one is left alone: it has paid for its death once.
 void Character::OnKickDamage(const Collision& collision) {
     if (Destructible* target = KickTarget(collision))
         target->ToDamage(*this, damager->Damage(), collision, Destructible::DamageType::Main);
     Bot* rival = OtherObject(collision).GetComponent<Bot>();
-    if (!rival) return;
+    if (!rival || !BothAlive(*rival)) return;
     const int playerLevel = GetLevel();
     const int rivalLevel = rival->GetLevel();
     if (playerLevel > rivalLevel) {

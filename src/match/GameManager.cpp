@@ -205,7 +205,9 @@ void GameManager::OnLevelIsMax() {
 
 void GameManager::OnLevelUp(int newLevel) {
     stickmansGenerator->AddMainStickmans(addStickmansForLevel);
-    for (const Batch& batch : BatchForLevel(newLevel)) npcGenerator->GenerateObjects(batch.count, batch.type);
+    const std::vector<Batch>& row = BatchForLevel(newLevel);
+    for (const Batch& batch : row) npcGenerator->GenerateObjects(batch.count, batch.type);
+    if (!row.empty() && EscalationDelivered.HasSubscribers()) EscalationDelivered.Invoke(newLevel);
 }
 
 void GameManager::OnNameChanged(std::string newName) { UpdateCharacterName(newName); }

@@ -28,6 +28,8 @@ class GameManager : public Component {
 public:
     // Raised once per match; true when the player ranked first (ties included).
     static inline Event<bool> LevelEnded;
+    // Class-wide, for match statistics: the units of the row for this player level were sent.
+    static inline Event<int> EscalationDelivered;
 
     Ref<mega::UIController> uiController;
     float gameTimeForSecond = 60;

@@ -1,5 +1,7 @@
 #include "population/BotGenerator.hpp"
 
+#include <algorithm>
+
 #include "characters/Bot.hpp"
 #include "characters/Character.hpp"
 #include "effects/AudioManager.hpp"
@@ -34,6 +36,18 @@ const T* BotGenerator::RandomPick(const std::vector<T>& list) {
     return &list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
 }
 
+const std::string* BotGenerator::PickName() const {
+    std::vector<const std::string*> free;
+    for (const std::string& name : botNames) {
+        const bool taken = std::any_of(bots.begin(), bots.end(), [&](const Ref<Bot>& bot) {
+            return !bot.IsNull() && !bot->IsDeathed() && bot->GetPlayerName() == name;
+        });
+        if (!taken) free.push_back(&name);
+    }
+    if (free.empty()) return RandomPick(botNames);
+    return free[static_cast<size_t>(Random::Range(0, static_cast<int>(free.size())))];
+}
+
 Ref<Bot> BotGenerator::SpawnAt(const Transform& point) {
     const Vector3 position = point.position();
     GameObject& copy = Instantiate(botTemplate, nullptr);
@@ -49,7 +63,7 @@ Ref<Bot> BotGenerator::SpawnAt(const Transform& point) {
     // Skin before name: the draws of one rival come in this order.
     if (const Skin* skin = RandomPick(botSkins)) bot->SetSkin(*skin);
     bot->SetPlayer(player);
-    if (const std::string* name = RandomPick(botNames)) bot->SetPlayerName(*name);
+    if (const std::string* name = PickName()) bot->SetPlayerName(*name);
     bot->SetMainCamera(mainCamera);
     bot->Initialize(effectsPull, audioManager);
     return bot;

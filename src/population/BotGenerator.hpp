@@ -46,6 +46,9 @@ private:
     // A uniform pick; empty lists leave the template's own skin or name.
     template <class T>
     static const T* RandomPick(const std::vector<T>& list);
+    // One uniform draw, as RandomPick, among the names that no living rival bears yet; from the
+    // whole list once every name is taken.
+    const std::string* PickName() const;
 };
 
 }  // namespace mega

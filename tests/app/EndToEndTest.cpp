@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -161,7 +162,7 @@ TEST_F(EndToEnd, UpgradesAndASkinAreBoughtWithSavedMoney) {
     ASSERT_FALSE(bought.empty()) << saves.dump(1);
     EXPECT_EQ(saves["CurrentSkin"], bought);
     // Power at levels 1 and 2, then one skin, at the stage's prices.
-    EXPECT_EQ(saves["TotalMoney"], 10000 - 100 - 175 - 500);
+    EXPECT_EQ(saves["TotalMoney"], 10000 - 200 - 350 - 500);
 }
 
 // An autoplayed match with the growth upgrade bought twice: the player's earnings by source add up
@@ -222,6 +223,66 @@ TEST_F(EndToEnd, SettingsChangedInThePanelAreUsedAtTheNextLaunch) {
     ASSERT_EQ(Run("at 0.5 click btn_Settings\nat 0.6 click btn_MasterDown\nat 1 quit\n"), 0) << Output();
     EXPECT_EQ(Saves()["MasterVolume"], 60);
     EXPECT_EQ(Saves()["ShowFrameRate"], 1);
+}
+
+// The timeline of an autoplayed match: a start line, one line per game second, the events in time
+// order and an end line that agrees with the report; every line shows all six monsters.
+TEST_F(EndToEnd, TimelineFollowsTheMatchSecondBySecondAndAgreesWithTheReport) {
+    ASSERT_EQ(Run("", "--autoplay --seed 4 --timeline \"" + (dir_ / "timeline.jsonl").string() + "\""), 0) << Output();
+    std::vector<json> lines;
+    std::istringstream in(Slurp(dir_ / "timeline.jsonl"));
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front()["event"], "start");
+    EXPECT_EQ(lines.front()["monsters"][0]["experience"], 0) << "nothing is earned before Play";
+    const json& end = lines.back();
+    EXPECT_EQ(end["event"], "end");
+    const json match = Report()["matches"][0];
+    EXPECT_EQ(end["reason"], match["endReason"]);
+
+    int seconds = 0, kills = 0;
+    std::map<std::string, int> levelUps;
+    double last = 0;
+    for (const json& line : lines) {
+        EXPECT_EQ(line["match"], 1);
+        EXPECT_EQ(line["stage"], "Level 1");
+        EXPECT_EQ(line["monsters"].size(), 6u) << line.dump();
+        EXPECT_GE(line["time"].get<double>(), last) << line.dump();
+        last = line["time"];
+        if (line["event"] == "second") {
+            EXPECT_EQ(line["time"], ++seconds);
+        }
+        if (line["event"] == "kill" && line["killer"] == match["player"]["name"]) ++kills;
+        if (line["event"] == "levelUp") ++levelUps[line["monster"]];
+    }
+    EXPECT_EQ(seconds, static_cast<int>(end["time"].get<double>()));
+    EXPECT_EQ(kills, match["player"]["kills"]);
+    // Every monster's level-ups are there, one line each, and its last state is the report's.
+    for (const json& monster : end["monsters"]) {
+        EXPECT_EQ(levelUps[monster["name"]], monster["level"].get<int>() - 1) << monster.dump();
+        bool found = false;
+        for (const json& row : match["results"]) found = found || (row["Name"] == monster["name"] &&
+                                                                   row["Experience"] == monster["experience"]);
+        EXPECT_TRUE(found) << monster.dump();
+    }
+}
+
+// With --shop the driver spends the saved money in the menu, power, speed and growth in turn,
+// until the next one in turn costs more than is left.
+TEST_F(EndToEnd, ShoppingDriverBuysTheUpgradesInTurn) {
+    {
+        auto store = mega::PersistentStore::Open((dir_ / "data").string());
+        store->SetInt("TotalMoney", 1000);
+        store->Flush();
+    }
+    ASSERT_EQ(Run("", "--autoplay idle --shop --seconds 0.3"), 0) << Output();
+    json saves = Saves();
+    // At the stage's prices: power, speed, growth at 200 each, then power at 350: 950 spent; the
+    // next in turn, speed at 350, costs more than the 50 left.
+    EXPECT_EQ(saves["PowerLevel"], 3);
+    EXPECT_EQ(saves["SpeedLevel"], 2);
+    EXPECT_EQ(saves["GrowthLevel"], 2);
+    EXPECT_EQ(saves["TotalMoney"], 1000 - 950);
 }
 
 TEST_F(EndToEnd, BadStageOrScriptFailsWithAClearMessage) {

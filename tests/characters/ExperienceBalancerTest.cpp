@@ -29,16 +29,20 @@ TEST_F(ExperienceBalancerTest, RecomputesOnEitherLevelUp) {
     Frames(1);
     rival.SetPlayer(RefTo(&player));
     ExperienceAutoUpper& trickle = *rival.ExperienceAutoUpper();
-    EXPECT_EQ(trickle.currentExperiencePerSecond, 2);
+    // The rate for the levels as they are now, with the template's base.
+    auto rate = [&] { return ExperienceBalancer::RateFor(player.GetLevel(), rival.GetLevel(), trickle.baseExperiencePerSecond); };
+    EXPECT_EQ(trickle.currentExperiencePerSecond, trickle.baseExperiencePerSecond);
 
     RaiseToLevel(player, 3);
-    EXPECT_EQ(trickle.currentExperiencePerSecond, 4);
+    EXPECT_EQ(trickle.currentExperiencePerSecond, rate());
+    EXPECT_GT(rate(), trickle.baseExperiencePerSecond);
     RaiseToLevel(rival, 2);
-    EXPECT_EQ(trickle.currentExperiencePerSecond, 2);
+    EXPECT_EQ(trickle.currentExperiencePerSecond, rate());
     RaiseToLevel(rival, 3);
-    EXPECT_EQ(trickle.currentExperiencePerSecond, 2);
+    EXPECT_EQ(trickle.currentExperiencePerSecond, trickle.baseExperiencePerSecond);
     RaiseToLevel(player, 5);
-    EXPECT_EQ(trickle.currentExperiencePerSecond, 4);
+    EXPECT_EQ(trickle.currentExperiencePerSecond, rate());
+    EXPECT_GT(rate(), trickle.baseExperiencePerSecond);
 }
 
 }  // namespace

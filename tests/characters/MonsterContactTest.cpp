@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/locomotion/ThirdPersonLocomotion.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/Collision.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "progression/ExperienceAutoUpper.hpp"
 #include "progression/LevelsDataStorage.hpp"
@@ -215,6 +216,49 @@ TEST_F(MonsterContactTest, KillStopsRewardsAndRepeats) {
     EXPECT_EQ(deathed, 2);
 }
 
+// The contact rules leave the dead alone: a body contact reported again after a kill (as several
+// come in one physics step) pays nothing more, and a dying monster's own contact kills nobody.
+TEST_F(MonsterContactTest, OneVictimPaysOnceThroughContacts) {
+    // A body-on-body contact as the physics step reports it to `self`.
+    auto touch = [](BaseCharacter& self, BaseCharacter& other) {
+        Collision c;
+        c.collider = other.thisCollier.get();
+        c.gameObject = &other.gameObject();
+        c.contacts.push_back({self.transform().position(), Vector3::right(), self.thisCollier.get(),
+                              other.thisCollier.get()});
+        self.OnCollisionEnter(c);
+    };
+    Character& player = SpawnPlayer({0, 0, 0});
+    Bot& first = SpawnRival({10, 0, 0});
+    Bot& second = SpawnRival({-10, 0, 0});
+    Bot& third = SpawnRival({0, 0, 10});
+    Bot& fourth = SpawnRival({0, 0, 20});
+    Frames(1);
+    struct Case {
+        const char* name;
+        BaseCharacter& killer;
+        BaseCharacter& victim;
+    };
+    for (const Case& c : {Case{"player eats a rival", player, first}, Case{"rival eats a rival", second, third},
+                          Case{"rival eats the player", fourth, player}}) {
+        SCOPED_TRACE(c.name);
+        RaiseToLevel(c.killer, c.victim.GetLevel() + 1);
+        const int money = c.killer.GetMoney();
+        const int experience = c.killer.GetTotalExperience();
+        for (int i = 0; i < 3; ++i) touch(c.killer, c.victim);
+        EXPECT_TRUE(c.victim.IsDeathed());
+        EXPECT_EQ(c.killer.GetMoney(), money + BaseCharacter::kKillMoney);
+        EXPECT_EQ(c.killer.GetTotalExperience(), experience + BaseCharacter::kKillExperience);
+    }
+    // The dead player, of higher level, touching a living rival: nothing.
+    Bot& fifth = SpawnRival({0, 0, -10});
+    Frames(1);
+    const int money = player.GetMoney();
+    touch(player, fifth);
+    EXPECT_FALSE(fifth.IsDeathed());
+    EXPECT_EQ(player.GetMoney(), money);
+}
+
 // A rival's death end switches it off and removes it, yet its data stay readable.
 TEST_F(MonsterContactTest, DeadRivalIsGoneButStillReadable) {
     Character& player = SpawnPlayer({0, 0, 0});
@@ -222,6 +266,7 @@ TEST_F(MonsterContactTest, DeadRivalIsGoneButStillReadable) {
     Frames(1);
     rival->SetPlayerName("Goro");
     RaiseToLevel(*rival, 2);
+    const int experience = rival->GetTotalExperience();
     int deathed = 0;
     rival->Deathed.Subscribe([&] { ++deathed; });
     rival->Kill(player);
@@ -230,7 +275,7 @@ TEST_F(MonsterContactTest, DeadRivalIsGoneButStillReadable) {
     EXPECT_FALSE(rival.Exists());
     EXPECT_TRUE(rival->IsDeathed());
     EXPECT_EQ(rival->GetPlayerName(), "Goro");
-    EXPECT_EQ(rival->GetTotalExperience(), 60);
+    EXPECT_EQ(rival->GetTotalExperience(), experience);
     EXPECT_FALSE(rival->ExperienceAutoUpper()->isActive);
 }
 

@@ -67,6 +67,7 @@ TEST_F(VisibilityTest, RivalTricklesOnlyWhileHidden) {
     Frames(1);
     rival.SetMainCamera(RefTo(camera));
     ExperienceAutoUpper& trickle = *rival.ExperienceAutoUpper();
+    const int pay = trickle.baseExperiencePerSecond;
     Frames(100);
     EXPECT_FALSE(trickle.isActive);
     EXPECT_EQ(rival.GetTotalExperience(), 0);
@@ -76,16 +77,16 @@ TEST_F(VisibilityTest, RivalTricklesOnlyWhileHidden) {
     EXPECT_TRUE(trickle.isActive);
     EXPECT_FLOAT_EQ(trickle.currentTimer, 1 - kFrame);
     Frames(50);
-    EXPECT_EQ(rival.GetTotalExperience(), 2);
+    EXPECT_EQ(rival.GetTotalExperience(), pay);
 
     Time::SetMaximumDeltaTime(3);
     scene.Tick(2.5f);
-    EXPECT_EQ(rival.GetTotalExperience(), 4);
+    EXPECT_EQ(rival.GetTotalExperience(), 2 * pay);
     EXPECT_FLOAT_EQ(trickle.currentTimer, 1);
 
     camera->transform().SetEulerAngles({0, 0, 0});
     Frames(100);
-    EXPECT_EQ(rival.GetTotalExperience(), 4);
+    EXPECT_EQ(rival.GetTotalExperience(), 2 * pay);
 }
 
 }  // namespace

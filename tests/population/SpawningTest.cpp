@@ -105,6 +105,44 @@ TEST_F(SpawningTest, NamesAndSkinsAreDrawnFromTheirListsForEachRival) {
     EXPECT_EQ(reds, (std::set<float>{0, 1}));
 }
 
+// No two living rivals share a name while the list has names enough; then names repeat. Each rival
+// still draws one skin and then one name, so its skin is the one it would get with any name list.
+TEST_F(SpawningTest, LivingRivalsBearDistinctNamesWhileTheListLasts) {
+    std::string points;
+    for (int i = 0; i < 5; ++i) points += (i ? ", " : "") + SpawnPoint({10.f * i, 0, 0});
+    Load(points, {{3, 0, -4}},
+         R"([{"Name": "Red", "Color": [1, 0, 0]}, {"Name": "Green", "Color": [0, 1, 0]}, {"Name": "Blue", "Color": [0, 0, 1]}])");
+    auto spawn = [&](uint64_t seed, std::vector<std::string> names) {
+        generator->botNames = std::move(names);
+        Random::InitState(seed);
+        generator->Spawn();
+        std::vector<std::pair<std::string, Color>> rivals;
+        for (const Ref<Bot>& bot : generator->Bots())
+            rivals.emplace_back(bot->GetPlayerName(), bot->characterSkin->circles.at(0)->color);
+        return rivals;
+    };
+    const std::vector<std::string> ten{"Rex", "Goro", "Kaiju", "Fang", "Brutus", "Titan", "Mauler", "Zilla", "Crusher", "Vex"};
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        const auto named = spawn(seed, ten);
+        std::set<std::string> names;
+        for (const auto& rival : named) names.insert(rival.first);
+        EXPECT_EQ(names.size(), 5u);
+
+        const auto three = spawn(seed, {"Rex", "Goro", "Kong"});
+        std::set<std::string> firstThree;
+        for (size_t i = 0; i < 3; ++i) firstThree.insert(three[i].first);
+        EXPECT_EQ(firstThree, (std::set<std::string>{"Rex", "Goro", "Kong"}));
+
+        const auto one = spawn(seed, {"Rex"});
+        for (size_t i = 0; i < named.size(); ++i) {
+            EXPECT_EQ(one[i].first, "Rex");
+            EXPECT_EQ(one[i].second, named[i].second) << "rival " << i << " drew another skin";
+            EXPECT_EQ(three[i].second, named[i].second) << "rival " << i << " drew another skin";
+        }
+    }
+}
+
 TEST_F(SpawningTest, AllBotsIsDeathedOnceTheLastRivalDies) {
     Load(SpawnPoint({10, 0, 5}) + ", " + SpawnPoint({20, 0, 5}) + ", " + SpawnPoint({30, 0, 5}));
     generator->Spawn();

@@ -33,7 +33,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--seconds", o.seconds, "Run S seconds of game time, then exit")->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", o.dataDir, "Folder of the saved data and the analytics queue");
     app.add_option("--input", o.inputScript, "Replay an input script")->check(CLI::ExistingFile);
-    app.add_flag("--autoplay", o.autoplay, "Let the built-in driver play: Play, steer, Next");
+    CLI::Option* autoplay =
+        app.add_option("--autoplay", o.autoplayProfile, "Let the built-in driver play: Play, steer, Next")
+            ->expected(0, 1)
+            ->default_str("good")
+            ->check(CLI::IsMember({"idle", "wanderer", "good"}));
+    app.add_flag("--shop", o.shop, "With --autoplay: buy the upgrades the saved money affords before each match");
+    app.add_option("--timeline", o.timelineFile, "Write the match timeline to FILE as JSON lines");
     app.add_option("--report", o.reportFile, "Write a JSON summary of the run to FILE");
     app.add_option("--assets", o.assetsDir, "The assets folder (default: the installed one, else the repository's assets/)");
     app.add_flag("--print-saves", o.printSaves, "Print every saved entry as one JSON object and exit");
@@ -42,6 +48,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     app.set_version_flag("--version", std::string("megastomp ") + GameVersion(), "Print the game's version and exit");
     try {
         app.parse(argc, argv);
+        o.autoplay = autoplay->count() > 0;
     } catch (const CLI::CallForHelp& e) {
         std::cout << app.help();
         return 0;

@@ -16,6 +16,9 @@ struct AppOptions {
     std::string dataDir;   // saved data, analytics; empty: the user's data directory
     std::string inputScript;
     bool autoplay = false;
+    std::string autoplayProfile = "good";  // how the driver plays: idle, wanderer or good
+    bool shop = false;                     // the driver buys upgrades in the start menu
+    std::string timelineFile;
     std::string reportFile;
     std::string assetsDir;  // empty: found by FindAssetsDir
     bool printSaves = false;
