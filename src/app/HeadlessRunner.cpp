@@ -24,17 +24,16 @@ HeadlessRunner::HeadlessRunner(Engine& engine, const AppOptions& options, std::u
     if (options_.autoplay) autoplay_ = std::make_unique<AutoplayDriver>(options_.seed);
 }
 
-void HeadlessRunner::BeforeFrame(double now) {
-    now_ = now;
+void HeadlessRunner::BeforeFrame() {
     Scene* scene = engine_.scene();
     if (!scene) return;
     if (script_ && !script_->Exhausted()) {
-        if (!script_->RunDue(now, *scene)) quit_ = true;
-        lastActivity_ = now;
+        if (!script_->RunDue(now_, *scene)) quit_ = true;
+        lastActivity_ = now_;
     }
     // Without limits autoplay stays on the first results; with them it plays on.
     bool unlimited = options_.frames < 0 && options_.seconds < 0;
-    if (autoplay_) autoplay_->BeforeFrame(*scene, now, !unlimited);
+    if (autoplay_) autoplay_->BeforeFrame(*scene, now_, !unlimited);
 }
 
 void HeadlessRunner::AfterFrame(double frameMs) {
@@ -43,7 +42,8 @@ void HeadlessRunner::AfterFrame(double frameMs) {
     if (recorder_.matchRunning()) lastActivity_ = now_;
 }
 
-bool HeadlessRunner::ShouldStop(double now) const {
+bool HeadlessRunner::ShouldStop() const {
+    const double now = now_;
     if (quit_ || engine_.quitRequested()) return true;
     if (options_.frames >= 0) return engine_.framesRun() >= options_.frames;
     if (options_.seconds >= 0) return Time::time() >= options_.seconds - 1e-6;
@@ -54,17 +54,18 @@ bool HeadlessRunner::ShouldStop(double now) const {
     return now - lastActivity_ >= kIdleGrace;
 }
 
+void HeadlessRunner::StepFrame() {
+    BeforeFrame();
+    if (quit_) return;
+    auto start = std::chrono::steady_clock::now();
+    engine_.Step(kFrameDelta);
+    auto end = std::chrono::steady_clock::now();
+    AfterFrame(std::chrono::duration<double, std::milli>(end - start).count());
+    now_ += kFrameDelta;
+}
+
 int HeadlessRunner::Run() {
-    double now = 0;
-    while (!ShouldStop(now)) {
-        BeforeFrame(now);
-        if (quit_) break;
-        auto start = std::chrono::steady_clock::now();
-        engine_.Step(kFrameDelta);
-        auto end = std::chrono::steady_clock::now();
-        AfterFrame(std::chrono::duration<double, std::milli>(end - start).count());
-        now += kFrameDelta;
-    }
+    while (!ShouldStop()) StepFrame();
     if (recorder_.matchesFinished() > 0) std::printf("%s", recorder_.LastResultsTable().c_str());
     return WriteReport() ? 0 : 1;
 }

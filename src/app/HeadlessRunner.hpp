@@ -22,16 +22,22 @@ public:
     // Runs until a limit, the script's quit or the end of the work; returns the exit code.
     int Run();
 
-    // Shared with the windowed loop: input and driving before a frame, recording after it.
-    void BeforeFrame(double now);
-    void AfterFrame(double frameMs);
-    bool ShouldStop(double now) const;
+    // One frame of the simulation, kFrameDelta long: scripted or autoplayed input, the step, the
+    // match recording. The windowed loop steps only through here too, so a windowed match is
+    // the headless match of the same seed and input.
+    void StepFrame();
+    bool ShouldStop() const;
+    // Seconds of simulated run time: the clock of input scripts.
+    double now() const { return now_; }
     bool WriteReport() const;
     const MatchRecorder& recorder() const { return recorder_; }
     // Adds sections of its own to the report before it is written (the windowed run's render figures).
     std::function<void(JsonValue&)> extendReport;
 
 private:
+    void BeforeFrame();
+    void AfterFrame(double frameMs);
+
     Engine& engine_;
     AppOptions options_;
     std::unique_ptr<InputScript> script_;

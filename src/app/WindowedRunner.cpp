@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameClock.hpp"
 #include "app/HeadlessRunner.hpp"
 #include "app/InputScript.hpp"
 #include "app/JsonValue.hpp"
@@ -30,7 +31,7 @@ namespace mega {
 
 namespace {
 
-// Real frames longer than this are slowed down rather than simulated in one jump.
+// Real frames longer than this are slowed down rather than caught up.
 constexpr float kMaxFrameDelta = 0.1f;
 // A screenshot without --frames, script or autoplay shows the start menu once it has settled.
 constexpr long kDefaultScreenshotFrames = 90;
@@ -144,9 +145,11 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
     long screenshotFrame = options.frames >= 0 ? options.frames : (driven ? -1 : kDefaultScreenshotFrames);
     FrameStats stats;
     std::vector<WindowEvent> events;
-    double now = 0, last = Window::Now();
+    FrameClock clock(HeadlessRunner::kFrameDelta, kMaxFrameDelta);
+    double last = Window::Now();
     int code = 0;
     bool saved = false;
+    bool stopped = false;
     while (true) {
         events.clear();
         window.Poll(events);
@@ -163,18 +166,23 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         devices.audio().SetMuted(input.muted());
         if (devices.audio().masterVolume() != input.volume()) devices.audio().SetMasterVolume(input.volume());
 
-        bool stop = driven && driver.ShouldStop(now);
-        if (stop && capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();
-        if (stop && !capture) break;
-
         double start = Window::Now();
         float delta = capture ? HeadlessRunner::kFrameDelta : std::min(static_cast<float>(start - last), kMaxFrameDelta);
+        // A capture steps once per drawn frame; otherwise the frames real time has brought. A
+        // paused game steps not at all, so a pause leaves no trace in the match.
+        if (input.paused()) clock.Reset();
+        int frames = capture ? 1 : input.paused() ? 0 : clock.Advance(start - last);
         last = start;
-        if (!stop) {
-            driver.BeforeFrame(now);
+        for (int i = 0; i < frames && !stopped; ++i) {
+            if (driven && driver.ShouldStop()) {
+                stopped = true;
+                if (capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();
+                break;
+            }
             if (Camera* cam = engine.scene() ? Camera::main() : nullptr) cam->aspect = size.x / size.y;
-            engine.Step(delta);
+            driver.StepFrame();
         }
+        if (stopped && !capture) break;
         if (capture) shot.Bind();
         Scene* scene = engine.scene();
         Camera* camera = scene ? Camera::main() : nullptr;
@@ -182,10 +190,7 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         if (scene) renderer.Render(*scene, camera, size);
         ui.Render(scene, camera, &input, size, delta);
         double ms = (Window::Now() - start) * 1000.0;
-        if (!stop) {
-            driver.AfterFrame(ms);
-            stats.Add(ms, renderer.stats().drawCalls + ui.drawCalls(), renderer.stats().triangles);
-        }
+        if (!stopped) stats.Add(ms, renderer.stats().drawCalls + ui.drawCalls(), renderer.stats().triangles);
         if (capture && screenshotFrame >= 0 && engine.framesRun() >= screenshotFrame) {
             saved = SaveScreenshot(shot, options.screenshot);
             break;
@@ -196,7 +201,6 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
             double spare = kPacedFrameSeconds - (Window::Now() - start);
             if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
         }
-        now += delta;
     }
     if (capture && !saved) code = 1;
     driver.extendReport = [&stats](JsonValue& report) { report["render"] = stats.ToJson(); };
