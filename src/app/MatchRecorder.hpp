@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/JsonValue.hpp"
+#include "match/GameManager.hpp"
 #include "match/MatchStats.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
@@ -11,7 +12,6 @@
 namespace mega {
 
 class Scene;
-class GameManager;
 
 class MatchRecorder {
 public:
@@ -31,6 +31,7 @@ public:
     // The report's earnings object of one monster: the five sources always, and "trickle" or
     // "other" only when something was paid under them.
     static JsonValue EarningsJson(const MatchStats::MonsterTally& tally);
+    static JsonValue EliminationsJson(const std::vector<GameManager::Standing>& standings);
 
 private:
     void OnLevelEnded(bool playerFirst);

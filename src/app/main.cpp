@@ -8,6 +8,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/InputScript.hpp"
 #include "app/WindowedRunner.hpp"
+#include "match/MatchSettings.hpp"
 #include "platform/core/CommandLine.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     }
 
     Random::InitState(options.seed);
+    MatchSettings::Pin(MatchSettings::ParseMode(options.mode),
+                       options.difficulty.empty() ? std::nullopt : std::optional<std::string>(options.difficulty));
     StageLoader::SetAssetsRoot(options.assetsDir);
     Resources::SetRoot(options.assetsDir);
     PersistentStore::SetCurrent(PersistentStore::Open(options.dataDir));

@@ -98,6 +98,7 @@ void BaseCharacter::Kill(BaseCharacter& baseCharacter) {
         effectsPull->PlayClawEffect(position + Vector3::up() * thisCollier->bounds().size().y);
     }
     isDeathed = true;
+    if (Killed.HasSubscribers()) Killed.Invoke(*this);
 }
 
 void BaseCharacter::OnAnimationDeathEnd() { Deathed.Invoke(); }

@@ -46,6 +46,9 @@ public:
     // (before the growth upgrade scales it) and money as added. Match statistics follow the
     // earnings through it without the payers knowing who listens.
     static inline Event<BaseCharacter&, EarningSource, int, int> Earned;
+    // Raised by Kill on the victim, once its dead flag is set: the moment it is eaten, which
+    // orders a battle's eliminations (its Deathed comes when the death animation has ended).
+    static inline Event<BaseCharacter&> Killed;
 
     Ref<Growth> growth;
     Ref<mega::Dash> dash;

@@ -23,6 +23,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_flag("--print-saves", o.printSaves, "Print every saved entry as one JSON object and exit");
     app.add_option("--screenshot", o.screenshot, "Windowed: save the frame as PNG after --frames frames, then exit");
     app.add_flag("--verbose", o.verbose, "Print the game's debug log");
+    app.add_option("--mode", o.mode, "Play this mode for the run (the saved choice stays)")
+        ->check(CLI::IsMember({"classic", "battle", "solo"}));
+    app.add_option("--difficulty", o.difficulty, "Play this difficulty for the run (the saved choice stays)")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

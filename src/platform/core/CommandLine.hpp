@@ -20,6 +20,8 @@ struct AppOptions {
     bool printSaves = false;
     std::string screenshot;
     bool verbose = false;
+    std::string mode;        // empty: the saved choice
+    std::string difficulty;  // empty: the saved choice
 };
 
 // Parses argv. Returns an exit code when the program should stop now (0 after --help,
