@@ -47,6 +47,7 @@ bool InputScript::Load(const std::string& path, std::string& error) {
 
 bool InputScript::Parse(const std::string& text, const std::string& fileName, std::string& error) {
     commands_.clear();
+    header_.reset();
     next_ = 0;
     std::istringstream lines(text);
     std::string line;
@@ -63,6 +64,13 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         std::istringstream words(line.substr(first));
         std::string at, when, verb;
         words >> at >> when >> verb;
+        if (at == ReplayHeader::kKeyword) {
+            if (header_ || !commands_.empty()) return fail("the replay header must be the first line");
+            std::string headerError;
+            header_.emplace();
+            if (!header_->Parse(line.substr(first + at.size()), headerError)) return fail(headerError);
+            continue;
+        }
         InputCommand c;
         c.line = number;
         if (at != "at") return fail("expected 'at TIME COMMAND ...'");
@@ -72,8 +80,10 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         std::getline(words, rest);
         size_t restStart = rest.find_first_not_of(" \t");
         rest = restStart == std::string::npos ? "" : rest.substr(restStart);
-        if (verb == "click" || verb == "clear") {
-            c.kind = verb == "click" ? InputCommand::Kind::Click : InputCommand::Kind::Clear;
+        if (verb == "click" || verb == "clear" || verb == "erase") {
+            c.kind = verb == "click" ? InputCommand::Kind::Click
+                     : verb == "clear" ? InputCommand::Kind::Clear
+                                       : InputCommand::Kind::Erase;
             std::istringstream r(rest);
             std::string extra;
             r >> c.target >> extra;
@@ -93,11 +103,28 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             if (rest.empty() || space == std::string::npos) return fail("expected 'type NAME TEXT'");
             c.target = rest.substr(0, space);
             c.text = rest.substr(space + 1);
+        } else if (verb == "view") {
+            c.kind = InputCommand::Kind::View;
+            std::istringstream r(rest);
+            std::string ws, hs, extra;
+            r >> ws >> hs >> extra;
+            double w, h;
+            if (!ParseNumber(ws, w) || !ParseNumber(hs, h) || !extra.empty() || w < 1 || h < 1 || w > 65536 ||
+                h > 65536 || w != std::floor(w) || h != std::floor(h))
+                return fail("expected 'view WIDTH HEIGHT' in whole pixels");
+            c.width = static_cast<int>(w);
+            c.height = static_cast<int>(h);
+        } else if (verb == "check") {
+            c.kind = InputCommand::Kind::Check;
+            std::istringstream r(rest);
+            std::string extra;
+            r >> c.text >> extra;
+            if (c.text.empty() || !extra.empty()) return fail("expected 'check DIGEST'");
         } else if (verb == "quit") {
             c.kind = InputCommand::Kind::Quit;
             if (!rest.empty()) return fail("expected 'quit' alone");
         } else {
-            return fail("unknown command '" + verb + "' (click, stick, type, clear, quit)");
+            return fail("unknown command '" + verb + "' (click, stick, type, erase, clear, view, check, quit)");
         }
         commands_.push_back(std::move(c));
     }
@@ -124,6 +151,14 @@ void InputScript::Run(const InputCommand& c, Scene& scene) {
         Input::SetJoystick(c.stick);
         return;
     }
+    if (c.kind == Kind::View) {
+        if (onView) onView(c.width, c.height);
+        return;
+    }
+    if (c.kind == Kind::Check) {
+        if (onCheck) onCheck(c.text);
+        return;
+    }
     GameObject* object = scene.Find(c.target);
     std::string where = "input script line " + std::to_string(c.line) + ": ";
     if (c.kind == Kind::Click) {
@@ -142,6 +177,10 @@ void InputScript::Run(const InputCommand& c, Scene& scene) {
     }
     if (c.kind == Kind::Clear) {
         field->Clear();
+        return;
+    }
+    if (c.kind == Kind::Erase) {
+        field->Backspace();
         return;
     }
     for (const std::string& ch : Utf8Characters(c.text)) field->TypeCharacter(ch);

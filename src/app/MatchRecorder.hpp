@@ -25,6 +25,8 @@ public:
     int matchesFinished() const { return static_cast<int>(matches_.size()); }
     bool matchRunning() const { return playing_; }
     JsonValue Matches() const;
+    // One report entry per finished match, in order.
+    const std::vector<JsonValue>& MatchEntries() const { return matches_; }
     // A plain results table of the last match, for people.
     const std::string& LastResultsTable() const { return lastTable_; }
 

@@ -65,15 +65,21 @@ struct FrameStats {
     }
 };
 
-std::unique_ptr<InputScript> LoadScript(const AppOptions& options) {
-    if (options.inputScript.empty()) return nullptr;
-    auto script = std::make_unique<InputScript>();
-    std::string error;
-    if (!script->Load(options.inputScript, error)) {
-        std::cerr << "megastomp: " << error << "\n";
-        return nullptr;
+// While a replay plays, the devices keep off the match: only the app's own keys, quitting,
+// focus and a tap that ends a pause reach the game.
+bool ReachesAReplay(const WindowEvent& e, bool paused) {
+    using T = WindowEvent::Type;
+    switch (e.type) {
+        case T::KeyDown:
+        case T::KeyUp:
+            return e.key == Key::Escape || e.key == Key::F11 || e.key == Key::M || e.key == Key::VolumeDown ||
+                   e.key == Key::VolumeUp;
+        case T::PointerDown: return paused;
+        case T::PointerMove:
+        case T::PointerUp:
+        case T::Text: return false;
+        default: return true;
     }
-    return script;
 }
 
 // The backends the game reaches through the engine layer, for as long as the window is open.
@@ -110,7 +116,7 @@ bool SaveScreenshot(const RendererTarget& target, const std::string& path) {
 
 }  // namespace
 
-int RunWindowed(Engine& engine, const AppOptions& options) {
+int RunWindowed(Engine& engine, const AppOptions& options, HeadlessRunner& driver) {
     bool capture = !options.screenshot.empty();
     WindowSettings settings;
     settings.vsync = !capture;  // a capture runs as fast as it can
@@ -139,9 +145,7 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         input.Reset();
     };
 
-    auto script = LoadScript(options);
-    bool driven = options.frames >= 0 || options.seconds >= 0 || script || options.autoplay;
-    HeadlessRunner driver(engine, options, std::move(script));
+    bool driven = options.frames >= 0 || options.seconds >= 0 || driver.hasScript() || options.autoplay;
     long screenshotFrame = options.frames >= 0 ? options.frames : (driven ? -1 : kDefaultScreenshotFrames);
     FrameStats stats;
     std::vector<WindowEvent> events;
@@ -155,14 +159,16 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         window.Poll(events);
         Vector2 windowSize = window.DrawableSize();
         Vector2 size = capture ? shot.size() : windowSize;
-        for (const auto& e : events) input.Handle(e, engine.scene(), size);
+        for (const auto& e : events)
+            if (!driver.replaying() || ReachesAReplay(e, input.paused())) input.Handle(e, engine.scene(), size);
         if (input.quitRequested() || engine.quitRequested()) break;
         if (input.TakeFullscreenToggle()) window.ToggleFullscreen();
         window.SetTextInput(input.typing());
         devices.pad().Update();
         if (devices.pad().TakeStartPress()) input.SetPaused(!input.paused());
         Vector2 stick = devices.pad().LeftStick();
-        Input::SetJoystick(InputSource::Gamepad, input.paused() ? Vector2{} : Input::FromGamepad(stick.x, stick.y));
+        const bool padSteers = !input.paused() && !driver.replaying();
+        Input::SetJoystick(InputSource::Gamepad, padSteers ? Input::FromGamepad(stick.x, stick.y) : Vector2{});
         devices.audio().SetMuted(input.muted());
         if (devices.audio().masterVolume() != input.volume()) devices.audio().SetMasterVolume(input.volume());
 
@@ -179,16 +185,19 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
                 if (capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();
                 break;
             }
-            if (Camera* cam = engine.scene() ? Camera::main() : nullptr) cam->aspect = size.x / size.y;
+            driver.SetWindowView(size);
             driver.StepFrame();
         }
         if (stopped && !capture) break;
         if (capture) shot.Bind();
         Scene* scene = engine.scene();
         Camera* camera = scene ? Camera::main() : nullptr;
+        // Drawn in the window's shape; the match keeps the view it plays in.
+        const float playedAspect = camera ? camera->aspect : 1;
         if (camera) camera->aspect = size.x / size.y;
         if (scene) renderer.Render(*scene, camera, size);
         ui.Render(scene, camera, &input, size, delta);
+        if (camera) camera->aspect = playedAspect;
         double ms = (Window::Now() - start) * 1000.0;
         if (!stopped) stats.Add(ms, renderer.stats().drawCalls + ui.drawCalls(), renderer.stats().triangles);
         if (capture && screenshotFrame >= 0 && engine.framesRun() >= screenshotFrame) {
