@@ -438,9 +438,9 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
 # Factors on the stage data the match controller scales at Play: the classic match's length, the
 # rivals' trickle base and levelling, and the units' hit points. "normal" is the stage as set.
 DIFFICULTIES = [
-    {"Name": "easy", "matchTime": 1.25, "rivalTrickle": 0.5, "rivalGrowth": 0.8, "unitHealth": 0.75},
+    {"Name": "easy", "matchTime": 1.25, "rivalTrickle": 0.5, "rivalGrowth": 0.7, "unitHealth": 0.75},
     {"Name": "normal", "matchTime": 1, "rivalTrickle": 1, "rivalGrowth": 1, "unitHealth": 1},
-    {"Name": "hard", "matchTime": 0.85, "rivalTrickle": 1.5, "rivalGrowth": 1.25, "unitHealth": 1.3},
+    {"Name": "hard", "matchTime": 0.85, "rivalTrickle": 2, "rivalGrowth": 1.5, "unitHealth": 1.3},
 ]
 
 

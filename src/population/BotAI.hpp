@@ -20,8 +20,8 @@ public:
     bool isCanCheck = false;
     float currentTimer = 0;
     float huntCheckPeriod = 0.5f;
-    float huntRange = 45;
-    float fleeRange = 16;
+    float huntRange = 90;
+    float fleeRange = 20;
 
     // From now on `self` hunts among `monsters` (it may be one of them).
     void Hunt(Ref<BaseCharacter> self, std::vector<Ref<BaseCharacter>> monsters);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "economy/LoaderSaver.hpp"
 #include "match/DifficultyTable.hpp"
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The table's rows as the stages hold them.
 DifficultyTable& AddTable(Scene& scene, GameManager& game) {
     auto& table = scene.CreateGameObject("difficulty").AddComponent<DifficultyTable>();
-    table.levels = {{"easy", 1.25f, 0.5f, 0.8f, 0.75f}, {"normal", 1, 1, 1, 1}, {"hard", 0.85f, 1.5f, 1.25f, 1.3f}};
+    table.levels = {{"easy", 1.25f, 0.5f, 0.7f, 0.75f}, {"normal", 1, 1, 1, 1}, {"hard", 0.85f, 2, 1.5f, 1.3f}};
     game.difficultyTable = RefTo(&table);
     return table;
 }
@@ -204,11 +206,43 @@ TEST_P(DifficultyTest, TheTableScalesItsStageDataAndNormalIsTheStageAsSet) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, DifficultyTest,
                          ::testing::Values(DifficultyCase{GameMode::Classic, "normal", 60, 2, 1, 1},
-                                           DifficultyCase{GameMode::Classic, "easy", 75, 1, 0.8f, 0.75f},
-                                           DifficultyCase{GameMode::Classic, "hard", 51, 3, 1.25f, 1.3f},
+                                           DifficultyCase{GameMode::Classic, "easy", 75, 1, 0.7f, 0.75f},
+                                           DifficultyCase{GameMode::Classic, "hard", 51, 4, 1.5f, 1.3f},
                                            // A battle's limit is its own; solo keeps the stage's length.
-                                           DifficultyCase{GameMode::Battle, "hard", 180, 3, 1.25f, 1.3f},
+                                           DifficultyCase{GameMode::Battle, "hard", 180, 4, 1.5f, 1.3f},
                                            DifficultyCase{GameMode::Solo, "easy", 60, 0, 0, 0.75f}));
+
+// Both stages step easy, normal, hard, the normal row leaving every value as the stage sets it
+// and the others leaning the match the way their names say.
+TEST(StageDifficultyTest, TheStagesTablesKeepNormalAsTheStageIsAndLeanTheOthersTheirWay) {
+    for (const char* stage : {"Level 1", "Level 2"}) {
+        SCOPED_TRACE(stage);
+        std::ifstream file(std::string(MEGASTOMP_ASSETS_DIR) + "/stages/" + stage + ".json");
+        const nlohmann::json json = nlohmann::json::parse(file);
+        const nlohmann::json* table = nullptr;
+        for (const auto& object : json["objects"]) {
+            if (!object.contains("components")) continue;
+            for (const auto& component : object["components"])
+                if (component["type"] == "DifficultyTable") table = &component["levels"];
+        }
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->size(), 3u);
+        const auto& easy = (*table)[0];
+        const auto& normal = (*table)[1];
+        const auto& hard = (*table)[2];
+        EXPECT_EQ(easy["Name"], "easy");
+        EXPECT_EQ(normal["Name"], "normal");
+        EXPECT_EQ(hard["Name"], "hard");
+        for (const char* factor : {"matchTime", "rivalTrickle", "rivalGrowth", "unitHealth"})
+            EXPECT_EQ(normal[factor].get<double>(), 1.0) << factor;
+        EXPECT_GT(easy["matchTime"].get<double>(), 1);
+        EXPECT_LT(hard["matchTime"].get<double>(), 1);
+        for (const char* harder : {"rivalTrickle", "rivalGrowth", "unitHealth"}) {
+            EXPECT_LT(easy[harder].get<double>(), 1) << harder;
+            EXPECT_GT(hard[harder].get<double>(), 1) << harder;
+        }
+    }
+}
 
 TEST_F(GameModesTest, AStageWithoutATablePlaysEveryDifficultyAsSet) {
     MatchSettings::Pin(GameMode::Classic, "hard");
