@@ -272,6 +272,7 @@ def solo_score(p, fields):
     new_best = image(p + "-solo-new", "NewBest", [0.5, 1], [0, -120], [700, 200], [1.0, 0.8, 0.15, 1], [
         text(p + "-solo-new-text", "Label", "New best!", [0.5, 0.5], [0, 0], [700, 200], 110)])
     solo = obj(p + "-solo", "SoloScore", [rect([0.5, 1], [0, -470], [900, 720], pivot=[0.5, 1])], [
+        image(p + "-solo-back", "ScoreBack", [0.5, 1], [0, -430], [760, 400], DARK),
         new_best,
         text(p + "-solo-title", "Title", "SCORE", [0.5, 1], [0, -300], [900, 80], 56, ORANGE),
         text(p + "-solo-score", "txt_Score", "0", [0.5, 1], [0, -420], [900, 160], 150),

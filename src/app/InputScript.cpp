@@ -20,6 +20,16 @@ bool ParseNumber(const std::string& s, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
+// Exactly two numbers and nothing after them.
+bool ParsePair(const std::string& rest, double& a, double& b) {
+    std::istringstream r(rest);
+    std::string as, bs, extra;
+    r >> as >> bs >> extra;
+    return ParseNumber(as, a) && ParseNumber(bs, b) && extra.empty();
+}
+
+bool IsWholePixels(double v) { return v >= 1 && v <= 65536 && v == std::floor(v); }
+
 // The UTF-8 characters of a string, each as its own string (a bad byte counts as one).
 std::vector<std::string> Utf8Characters(const std::string& s) {
     std::vector<std::string> out;
@@ -90,11 +100,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             if (c.target.empty() || !extra.empty()) return fail("expected '" + verb + " NAME'");
         } else if (verb == "stick") {
             c.kind = InputCommand::Kind::Stick;
-            std::istringstream r(rest);
-            std::string xs, ys, extra;
-            r >> xs >> ys >> extra;
             double x, y;
-            if (!ParseNumber(xs, x) || !ParseNumber(ys, y) || !extra.empty() || std::fabs(x) > 1 || std::fabs(y) > 1)
+            if (!ParsePair(rest, x, y) || std::fabs(x) > 1 || std::fabs(y) > 1)
                 return fail("expected 'stick X Y' with X and Y in [-1, 1]");
             c.stick = {static_cast<float>(x), static_cast<float>(y)};
         } else if (verb == "type") {
@@ -105,12 +112,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             c.text = rest.substr(space + 1);
         } else if (verb == "view") {
             c.kind = InputCommand::Kind::View;
-            std::istringstream r(rest);
-            std::string ws, hs, extra;
-            r >> ws >> hs >> extra;
             double w, h;
-            if (!ParseNumber(ws, w) || !ParseNumber(hs, h) || !extra.empty() || w < 1 || h < 1 || w > 65536 ||
-                h > 65536 || w != std::floor(w) || h != std::floor(h))
+            if (!ParsePair(rest, w, h) || !IsWholePixels(w) || !IsWholePixels(h))
                 return fail("expected 'view WIDTH HEIGHT' in whole pixels");
             c.width = static_cast<int>(w);
             c.height = static_cast<int>(h);

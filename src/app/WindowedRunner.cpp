@@ -9,7 +9,6 @@
 
 #include "app/FrameClock.hpp"
 #include "app/HeadlessRunner.hpp"
-#include "app/InputScript.hpp"
 #include "app/JsonValue.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/audio/AudioSource.hpp"

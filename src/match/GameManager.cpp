@@ -161,6 +161,7 @@ void GameManager::Start() {
     ApplyMultipliers();
     character->SetSkin(storeManager->GetSkin(loaderSaver->LoadCurrentSkin()));
     ShowSettings();
+    npcGenerator->unitHealthMultiplication = CurrentDifficulty().unitHealth;
 }
 
 void GameManager::ShowSettings() {
@@ -175,9 +176,11 @@ void GameManager::OnButtonModeClick() {
     ShowSettings();
 }
 
+// Units the city sends from now on, before Play too, come as tough as the difficulty says.
 void GameManager::OnButtonDifficultyClick() {
     MatchSettings::ChooseDifficulty(MatchSettings::NextDifficulty(MatchSettings::Difficulty()), *loaderSaver);
     ShowSettings();
+    npcGenerator->unitHealthMultiplication = CurrentDifficulty().unitHealth;
 }
 
 DifficultyLevel GameManager::CurrentDifficulty() const {
@@ -286,12 +289,6 @@ std::vector<GameManager::Standing> GameManager::RankedStandings() const {
         std::sort(eaten, standings.end(), [](const Standing& a, const Standing& b) { return a.out > b.out; });
     }
     return standings;
-}
-
-std::vector<PlayerResultInfo> GameManager::RankedResults() const {
-    std::vector<PlayerResultInfo> rows;
-    for (const Standing& standing : RankedStandings()) rows.push_back(standing.row);
-    return rows;
 }
 
 std::string GameManager::EliminationNote(const Standing& standing) {

@@ -92,7 +92,6 @@ public:
     // elimination, where the monsters standing come first and the eaten ones follow, the last
     // eaten first.
     std::vector<Standing> RankedStandings() const;
-    std::vector<PlayerResultInfo> RankedResults() const;
     // A battle row's note: "standing", or the order and time it was eaten ("2nd out, 00:41").
     static std::string EliminationNote(const Standing& standing);
     // The score of the last solo match, set when it ends.

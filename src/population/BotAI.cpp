@@ -20,7 +20,7 @@ void BotAI::Hunt(Ref<BaseCharacter> self, std::vector<Ref<BaseCharacter>> monste
 
 void BotAI::Start() {
     moveVector = RandomHeading();
-    currentTimer = IsHunting() ? huntCheckPeriod : checkPeriod;
+    currentTimer = Period();
 }
 
 void BotAI::Update() {
@@ -29,7 +29,7 @@ void BotAI::Update() {
     // Restart at the full period, dropping the overshoot: a long frame changes heading once.
     if (currentTimer <= 0) {
         isCanCheck = true;
-        currentTimer = IsHunting() ? huntCheckPeriod : checkPeriod;
+        currentTimer = Period();
     }
 }
 
@@ -38,6 +38,8 @@ void BotAI::FixedUpdate() {
     moveVector = NextHeading();
     isCanCheck = false;
 }
+
+float BotAI::Period() const { return IsHunting() ? huntCheckPeriod : checkPeriod; }
 
 Vector3 BotAI::NextHeading() const { return IsHunting() ? HuntHeading() : RandomHeading(); }
 

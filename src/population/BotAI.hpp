@@ -33,6 +33,7 @@ public:
     void Reflect(FieldBinder& f) override;
 
 private:
+    float Period() const;
     Vector3 NextHeading() const;
     Vector3 HuntHeading() const;
 
