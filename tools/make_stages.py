@@ -200,8 +200,24 @@ def start_menu():
         button(p + "-skins", "btn_Skins", "SKINS", [0, 0], [190, 960], [300, 120], BLUE, 48),
         button(p + "-play", "btn_Play", "PLAY", [0.5, 0], [0, 220], [620, 200], GREEN, 96, pulse=True),
         button(p + "-settings", "btn_Settings", "\u2699", [1, 1], [-95, -200], [120, 120], DARK, 84),
-    ] + upgrades
+    ] + upgrades + play_choices(p, fields)
     return panel(p, fields, children, shown=True)
+
+
+def play_choices(p, fields):
+    # The mode switch left of Play and the difficulty choice right of it: each press steps to
+    # the next choice.
+    children = []
+    for key, title, value, x in [("Mode", "MODE", "CLASSIC", -420), ("Difficulty", "DIFFICULTY", "NORMAL", 420)]:
+        bid = "%s-%s" % (p, key.lower())
+        children.append(obj(bid, "btn_" + key, [rect([0.5, 0], [x, 220], [190, 200]),
+                                                  {"type": "Image", "color": DARK}, {"type": "Button"}], [
+            text(bid + "-title", "Title", title, [0.5, 1], [0, -45], [190, 50], 27, ORANGE),
+            text(bid + "-value", "txt_%sValue" % key, value, [0.5, 0.5], [0, -15], [190, 80], 38),
+        ]))
+        fields["btn_" + key] = ref(bid)
+        fields["txt_%sValue" % key] = ref(bid + "-value")
+    return children
 
 
 def game_menu():
@@ -217,8 +233,18 @@ def game_menu():
             text(p + "-experience", "txt_ExperienceValue", "0 / 60", [0.5, 0.5], [0, 0], [760, 50], 36)]),
         obj(p + "-input", "grp_Input", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.45],
                                          "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}]),
-    ]
+    ] + monsters_left(p, fields)
     return panel(p, fields, children)
+
+
+def monsters_left(p, fields):
+    # A battle shows no clock: the monsters still standing take its place.
+    fields.update({"grp_Timer": ref(p + "-timerback"), "grp_MonstersLeft": ref(p + "-left"),
+                   "txt_MonstersLeft": ref(p + "-left-text")})
+    box = image(p + "-left", "MonstersLeft", [0.5, 1], [0, -90], [300, 110], DARK, [
+        text(p + "-left-text", "txt_MonstersLeft", "6 LEFT", [0.5, 0.5], [0, 0], [300, 110], 60)])
+    box["active"] = False
+    return [box]
 
 
 def banner(object_id, name, words, color):
@@ -246,6 +272,7 @@ def result_menu():
             text(rid + "-exp", "txt_experience", "", [1, 0.5], [-150, 0], [280, 100], 48),
         ]))
         board[key] = ref(rid)
+        battle_note(rows[-1], rid)
     fields = {"type": "GameResultMenu", "leaderBoard": ref(p + "-board"), "txt_Reward": ref(p + "-reward"),
               "txt_TotalMoney": ref(p + "-total"), "btn_Next": ref(p + "-next"),
               "img_Win": ref(p + "-win"), "img_Lose": ref(p + "-lose")}
@@ -259,8 +286,38 @@ def result_menu():
         text(p + "-total-title", "TotalTitle", "TOTAL", [0.5, 0], [220, 640], [400, 70], 44, ORANGE),
         text(p + "-total", "txt_TotalMoney", "0", [0.5, 0], [220, 560], [400, 90], 72),
         button(p + "-next", "btn_Next", "NEXT", [0.5, 0], [0, 260], [560, 180], GREEN, 88, pulse=True),
-    ]
+    ] + solo_score(p, fields) + replay_button(p, fields)
     return panel(p, fields, children)
+
+
+def battle_note(row, rid):
+    # When the monster of the row was eaten, on the right of its name; empty outside a battle.
+    row["components"][1]["txt_note"] = ref(rid + "-note")
+    row["children"].append(text(rid + "-note", "txt_note", "", [0, 0.5], [455, 0], [270, 100], 30,
+                                [1, 1, 1, 0.7], "Right"))
+
+
+def solo_score(p, fields):
+    # Solo has no board: the score, the stage's best and, when it was beaten, "New best!".
+    fields.update({"grp_Solo": ref(p + "-solo"), "txt_Score": ref(p + "-solo-score"),
+                   "txt_Best": ref(p + "-solo-best"), "grp_NewBest": ref(p + "-solo-new")})
+    new_best = image(p + "-solo-new", "NewBest", [0.5, 1], [0, -120], [700, 200], [1.0, 0.8, 0.15, 1], [
+        text(p + "-solo-new-text", "Label", "New best!", [0.5, 0.5], [0, 0], [700, 200], 110)])
+    solo = obj(p + "-solo", "SoloScore", [rect([0.5, 1], [0, -470], [900, 720], pivot=[0.5, 1])], [
+        image(p + "-solo-back", "ScoreBack", [0.5, 1], [0, -430], [760, 400], DARK),
+        new_best,
+        text(p + "-solo-title", "Title", "SCORE", [0.5, 1], [0, -300], [900, 80], 56, ORANGE),
+        text(p + "-solo-score", "txt_Score", "0", [0.5, 1], [0, -420], [900, 160], 150),
+        text(p + "-solo-best", "txt_Best", "BEST 0", [0.5, 1], [0, -560], [900, 80], 56),
+    ])
+    solo["active"] = False
+    return [solo]
+
+
+def replay_button(p, fields):
+    # Saves the match as a replay in the data folder; the app answers the press.
+    fields.update({"btn_SaveReplay": ref(p + "-replay"), "txt_SaveReplay": ref(p + "-replay-label")})
+    return [button(p + "-replay", "btn_SaveReplay", "SAVE REPLAY", [0.5, 0], [0, 95], [460, 110], BLUE, 48)]
 
 
 def skin_store():
@@ -480,6 +537,23 @@ def match_objects(stage_name, next_stage_enum, player_points, rival_points):
     ]
 
 
+# ---- difficulty --------------------------------------------------------------------------------
+# Factors on the stage data the match controller scales at Play: the classic match's length, the
+# rivals' trickle base and levelling, and the units' hit points. "normal" is the stage as set.
+DIFFICULTIES = [
+    {"Name": "easy", "matchTime": 1.25, "rivalTrickle": 0.5, "rivalGrowth": 0.7, "unitHealth": 0.75},
+    {"Name": "normal", "matchTime": 1, "rivalTrickle": 1, "rivalGrowth": 1, "unitHealth": 1},
+    {"Name": "hard", "matchTime": 0.85, "rivalTrickle": 2, "rivalGrowth": 1.5, "unitHealth": 1.3},
+]
+
+
+def difficulty_table(objects):
+    # The match controller reads the table through its difficultyTable reference.
+    game = next(o for o in objects if o.get("id") == "game")
+    game["components"][0]["difficultyTable"] = ref("difficulty")
+    return obj("difficulty", "DifficultyTable", [{"type": "DifficultyTable", "levels": DIFFICULTIES}])
+
+
 def monument(position):
     """An obelisk on a crossroad near the start: every stomp into it slices another piece off."""
     return obj("monument", "Monument", [
@@ -508,12 +582,13 @@ def stage(name, next_stage, next_stage_enum, city):
     rival_points = [[lines[0], 0, lines[0]], [lines[-1], 0, lines[0]], [lines[0], 0, lines[-1]],
                     [lines[-1], 0, lines[-1]], [lines[1], 0, lines[-2]]]
     assert not any(p in rival_points for p in player_points)
+    skeleton = match_objects(name, next_stage_enum, player_points, rival_points)
     return {
         "settings": {"fixedDeltaTime": 0.02, "layers": LAYERS, "ignoredLayerPairs": IGNORED_LAYER_PAIRS,
                      "silentLayerPairs": SILENT_LAYER_PAIRS,
                      "nextStage": next_stage, "agentRadius": 0.6, "agentHeight": 2.0},
-        "objects": match_objects(name, next_stage_enum, player_points, rival_points) + objects +
-                   [monument([lines[len(lines) // 2 + 1], 0, mid])],
+        "objects": skeleton + objects + [monument([lines[len(lines) // 2 + 1], 0, mid])] +
+                   [difficulty_table(skeleton)],
     }
 
 

@@ -20,6 +20,16 @@ bool ParseNumber(const std::string& s, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
+// Exactly two numbers and nothing after them.
+bool ParsePair(const std::string& rest, double& a, double& b) {
+    std::istringstream r(rest);
+    std::string as, bs, extra;
+    r >> as >> bs >> extra;
+    return ParseNumber(as, a) && ParseNumber(bs, b) && extra.empty();
+}
+
+bool IsWholePixels(double v) { return v >= 1 && v <= 65536 && v == std::floor(v); }
+
 // The UTF-8 characters of a string, each as its own string (a bad byte counts as one).
 std::vector<std::string> Utf8Characters(const std::string& s) {
     std::vector<std::string> out;
@@ -47,6 +57,7 @@ bool InputScript::Load(const std::string& path, std::string& error) {
 
 bool InputScript::Parse(const std::string& text, const std::string& fileName, std::string& error) {
     commands_.clear();
+    header_.reset();
     next_ = 0;
     std::istringstream lines(text);
     std::string line;
@@ -63,6 +74,13 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         std::istringstream words(line.substr(first));
         std::string at, when, verb;
         words >> at >> when >> verb;
+        if (at == ReplayHeader::kKeyword) {
+            if (header_ || !commands_.empty()) return fail("the replay header must be the first line");
+            std::string headerError;
+            header_.emplace();
+            if (!header_->Parse(line.substr(first + at.size()), headerError)) return fail(headerError);
+            continue;
+        }
         InputCommand c;
         c.line = number;
         if (at != "at") return fail("expected 'at TIME COMMAND ...'");
@@ -72,19 +90,18 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         std::getline(words, rest);
         size_t restStart = rest.find_first_not_of(" \t");
         rest = restStart == std::string::npos ? "" : rest.substr(restStart);
-        if (verb == "click" || verb == "clear") {
-            c.kind = verb == "click" ? InputCommand::Kind::Click : InputCommand::Kind::Clear;
+        if (verb == "click" || verb == "clear" || verb == "erase") {
+            c.kind = verb == "click" ? InputCommand::Kind::Click
+                     : verb == "clear" ? InputCommand::Kind::Clear
+                                       : InputCommand::Kind::Erase;
             std::istringstream r(rest);
             std::string extra;
             r >> c.target >> extra;
             if (c.target.empty() || !extra.empty()) return fail("expected '" + verb + " NAME'");
         } else if (verb == "stick") {
             c.kind = InputCommand::Kind::Stick;
-            std::istringstream r(rest);
-            std::string xs, ys, extra;
-            r >> xs >> ys >> extra;
             double x, y;
-            if (!ParseNumber(xs, x) || !ParseNumber(ys, y) || !extra.empty() || std::fabs(x) > 1 || std::fabs(y) > 1)
+            if (!ParsePair(rest, x, y) || std::fabs(x) > 1 || std::fabs(y) > 1)
                 return fail("expected 'stick X Y' with X and Y in [-1, 1]");
             c.stick = {static_cast<float>(x), static_cast<float>(y)};
         } else if (verb == "type") {
@@ -93,11 +110,24 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             if (rest.empty() || space == std::string::npos) return fail("expected 'type NAME TEXT'");
             c.target = rest.substr(0, space);
             c.text = rest.substr(space + 1);
+        } else if (verb == "view") {
+            c.kind = InputCommand::Kind::View;
+            double w, h;
+            if (!ParsePair(rest, w, h) || !IsWholePixels(w) || !IsWholePixels(h))
+                return fail("expected 'view WIDTH HEIGHT' in whole pixels");
+            c.width = static_cast<int>(w);
+            c.height = static_cast<int>(h);
+        } else if (verb == "check") {
+            c.kind = InputCommand::Kind::Check;
+            std::istringstream r(rest);
+            std::string extra;
+            r >> c.text >> extra;
+            if (c.text.empty() || !extra.empty()) return fail("expected 'check DIGEST'");
         } else if (verb == "quit") {
             c.kind = InputCommand::Kind::Quit;
             if (!rest.empty()) return fail("expected 'quit' alone");
         } else {
-            return fail("unknown command '" + verb + "' (click, stick, type, clear, quit)");
+            return fail("unknown command '" + verb + "' (click, stick, type, erase, clear, view, check, quit)");
         }
         commands_.push_back(std::move(c));
     }
@@ -124,6 +154,14 @@ void InputScript::Run(const InputCommand& c, Scene& scene) {
         Input::SetJoystick(c.stick);
         return;
     }
+    if (c.kind == Kind::View) {
+        if (onView) onView(c.width, c.height);
+        return;
+    }
+    if (c.kind == Kind::Check) {
+        if (onCheck) onCheck(c.text);
+        return;
+    }
     GameObject* object = scene.Find(c.target);
     std::string where = "input script line " + std::to_string(c.line) + ": ";
     if (c.kind == Kind::Click) {
@@ -142,6 +180,10 @@ void InputScript::Run(const InputCommand& c, Scene& scene) {
     }
     if (c.kind == Kind::Clear) {
         field->Clear();
+        return;
+    }
+    if (c.kind == Kind::Erase) {
+        field->Backspace();
         return;
     }
     for (const std::string& ch : Utf8Characters(c.text)) field->TypeCharacter(ch);

@@ -1,11 +1,13 @@
 #include "app/MatchRecorder.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "characters/BaseCharacter.hpp"
 #include "characters/Bot.hpp"
 #include "economy/LoaderSaver.hpp"
 #include "match/GameManager.hpp"
+#include "match/MatchSettings.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Scene.hpp"
 #include "population/BotGenerator.hpp"
@@ -59,26 +61,38 @@ void MatchRecorder::OnLevelEnded(bool /*playerFirst*/) {
     GameManager* game = scene ? scene->FindObjectOfType<GameManager>() : nullptr;
     if (!game) return;
     // The rows as FinishGame has just built and ranked them.
-    std::vector<PlayerResultInfo> rows = game->BuildResults();
-    GameManager::SortByExperience(rows);
+    const std::vector<GameManager::Standing> standings = game->RankedStandings();
+    const GameMode mode = MatchSettings::Mode();
     pending_ = JsonValue::MakeObject();
     pending_["stage"] = SceneManager::GetActiveSceneName();
+    pending_["mode"] = MatchSettings::ModeName(mode);
+    pending_["difficulty"] = MatchSettings::Difficulty();
     pending_["endReason"] = EndReason(*game);
     JsonValue results = JsonValue::MakeArray();
-    char line[160];
+    char line[192];
     lastTable_ = "Results of " + SceneManager::GetActiveSceneName() + " (" + EndReason(*game) + ")\n";
     int rank = 1;
-    for (auto& r : rows) {
+    for (const GameManager::Standing& standing : standings) {
+        const PlayerResultInfo& r = standing.row;
         JsonValue row = JsonValue::MakeObject();
         row["Name"] = r.Name;
         row["Experience"] = r.Experience;
         row["IsPlayer"] = r.IsPlayer;
         results.Push(row);
-        std::snprintf(line, sizeof line, "%2d. %-22s %8d%s\n", rank++, r.Name.c_str(), r.Experience,
+        const std::string note = mode == GameMode::Battle ? "  " + GameManager::EliminationNote(standing) : "";
+        std::snprintf(line, sizeof line, "%2d. %-22s %8d%s%s\n", rank++, r.Name.c_str(), r.Experience, note.c_str(),
                       r.IsPlayer ? "  <- you" : "");
         lastTable_ += line;
     }
     pending_["results"] = results;
+    if (mode == GameMode::Battle) pending_["eliminations"] = EliminationsJson(standings);
+    if (mode == GameMode::Solo) {
+        const GameManager::SoloResult& solo = game->soloResult();
+        pending_["score"] = solo.score;
+        pending_["best"] = solo.best;
+        pending_["newBest"] = solo.isNewBest;
+        lastTable_ += "Score: " + std::to_string(solo.score) + (solo.isNewBest ? "  New best!" : "") + "\n";
+    }
     int reward = game->character ? game->character->GetMoney() : 0;
     pending_["reward"] = reward;
     pending_["playerLevel"] = game->character ? game->character->GetLevel() : 0;
@@ -89,6 +103,23 @@ void MatchRecorder::OnLevelEnded(bool /*playerFirst*/) {
     std::snprintf(line, sizeof line, "Reward: %d\n", reward);
     lastTable_ += line;
     hasPending_ = true;
+}
+
+// The monsters eaten in a battle, first eaten first.
+JsonValue MatchRecorder::EliminationsJson(const std::vector<GameManager::Standing>& standings) {
+    std::vector<const GameManager::Standing*> eaten;
+    for (const GameManager::Standing& standing : standings)
+        if (standing.out > 0) eaten.push_back(&standing);
+    std::sort(eaten.begin(), eaten.end(), [](const auto* a, const auto* b) { return a->out < b->out; });
+    JsonValue list = JsonValue::MakeArray();
+    for (const GameManager::Standing* standing : eaten) {
+        JsonValue e = JsonValue::MakeObject();
+        e["Name"] = standing->row.Name;
+        e["IsPlayer"] = standing->row.IsPlayer;
+        e["time"] = standing->time;
+        list.Push(e);
+    }
+    return list;
 }
 
 JsonValue MatchRecorder::PlayerJson(const GameManager& game) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/JsonValue.hpp"
+#include "match/GameManager.hpp"
 #include "match/MatchStats.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/Ref.hpp"
@@ -11,7 +12,6 @@
 namespace mega {
 
 class Scene;
-class GameManager;
 
 class MatchRecorder {
 public:
@@ -25,6 +25,8 @@ public:
     int matchesFinished() const { return static_cast<int>(matches_.size()); }
     bool matchRunning() const { return playing_; }
     JsonValue Matches() const;
+    // One report entry per finished match, in order.
+    const std::vector<JsonValue>& MatchEntries() const { return matches_; }
     // A plain results table of the last match, for people.
     const std::string& LastResultsTable() const { return lastTable_; }
 
@@ -33,6 +35,7 @@ public:
     static JsonValue EarningsJson(const MatchStats::MonsterTally& tally);
     // Why the match that just finished ended: "timer", "playerDied" or "allRivalsDead".
     static const char* EndReason(const GameManager& game);
+    static JsonValue EliminationsJson(const std::vector<GameManager::Standing>& standings);
 
 private:
     void OnLevelEnded(bool playerFirst);

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/FrameClock.hpp"
 #include "app/HeadlessRunner.hpp"
-#include "app/InputScript.hpp"
 #include "app/JsonValue.hpp"
 #include "app/SettingsApplier.hpp"
 #include "platform/audio/AudioDevice.hpp"
@@ -31,7 +31,7 @@ namespace mega {
 
 namespace {
 
-// Real frames longer than this are slowed down rather than simulated in one jump.
+// Real frames longer than this are slowed down rather than caught up.
 constexpr float kMaxFrameDelta = 0.1f;
 // A screenshot without --frames, script or autoplay shows the start menu once it has settled.
 constexpr long kDefaultScreenshotFrames = 90;
@@ -65,15 +65,21 @@ struct FrameStats {
     }
 };
 
-std::unique_ptr<InputScript> LoadScript(const AppOptions& options) {
-    if (options.inputScript.empty()) return nullptr;
-    auto script = std::make_unique<InputScript>();
-    std::string error;
-    if (!script->Load(options.inputScript, error)) {
-        std::cerr << "megastomp: " << error << "\n";
-        return nullptr;
+// While a replay plays, the devices keep off the match: only the app's own keys, quitting,
+// focus and a tap that ends a pause reach the game.
+bool ReachesAReplay(const WindowEvent& e, bool paused) {
+    using T = WindowEvent::Type;
+    switch (e.type) {
+        case T::KeyDown:
+        case T::KeyUp:
+            return e.key == Key::Escape || e.key == Key::F11 || e.key == Key::M || e.key == Key::VolumeDown ||
+                   e.key == Key::VolumeUp;
+        case T::PointerDown: return paused;
+        case T::PointerMove:
+        case T::PointerUp:
+        case T::Text: return false;
+        default: return true;
     }
-    return script;
 }
 
 // The backends the game reaches through the engine layer, for as long as the window is open.
@@ -119,7 +125,7 @@ bool SaveScreenshot(const RendererTarget& target, const std::string& path) {
 
 }  // namespace
 
-int RunWindowed(Engine& engine, const AppOptions& options) {
+int RunWindowed(Engine& engine, const AppOptions& options, HeadlessRunner& driver) {
     bool capture = !options.screenshot.empty();
     WindowSettings settings;
     settings.vsync = !capture;  // a capture runs as fast as it can
@@ -150,22 +156,22 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         input.Reset();
     };
 
-    auto script = LoadScript(options);
-    bool driven = options.frames >= 0 || options.seconds >= 0 || script || options.autoplay;
-    HeadlessRunner driver(engine, options, std::move(script));
+    bool driven = options.frames >= 0 || options.seconds >= 0 || driver.hasScript() || options.autoplay;
     long screenshotFrame = options.frames >= 0 ? options.frames : (driven ? -1 : kDefaultScreenshotFrames);
     FrameStats stats;
     std::vector<WindowEvent> events;
-    double now = 0, last = Window::Now();
+    FrameClock clock(HeadlessRunner::kFrameDelta, kMaxFrameDelta);
+    double last = Window::Now();
     int code = 0;
     bool saved = false;
+    bool stopped = false;
     while (true) {
         events.clear();
         window.Poll(events);
         Vector2 windowSize = window.DrawableSize();
         Vector2 size = capture ? shot.size() : windowSize;
         for (const auto& e : events) {
-            input.Handle(e, engine.scene(), size);
+            if (!driver.replaying() || ReachesAReplay(e, input.paused())) input.Handle(e, engine.scene(), size);
             devices.Handle(e);
         }
         if (input.quitRequested() || engine.quitRequested()) break;
@@ -173,33 +179,39 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         devices.pad().Update();
         if (devices.pad().TakeStartPress()) input.SetPaused(!input.paused());
         Vector2 stick = devices.pad().LeftStick();
-        Input::SetJoystick(InputSource::Gamepad, input.paused() ? Vector2{} : Input::FromGamepad(stick.x, stick.y));
+        const bool padSteers = !input.paused() && !driver.replaying();
+        Input::SetJoystick(InputSource::Gamepad, padSteers ? Input::FromGamepad(stick.x, stick.y) : Vector2{});
         devices.audio().SetMuted(input.muted());
         applied.Apply(window, input, devices.audio());
 
-        bool stop = driven && driver.ShouldStop(now);
-        if (stop && capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();
-        if (stop && !capture) break;
-
         double start = Window::Now();
         float delta = capture ? HeadlessRunner::kFrameDelta : std::min(static_cast<float>(start - last), kMaxFrameDelta);
+        // A capture steps once per drawn frame; otherwise the frames real time has brought. A
+        // paused game steps not at all, so a pause leaves no trace in the match.
+        if (input.paused()) clock.Reset();
+        int frames = capture ? 1 : input.paused() ? 0 : clock.Advance(start - last);
         last = start;
-        if (!stop) {
-            driver.BeforeFrame(now);
-            if (Camera* cam = engine.scene() ? Camera::main() : nullptr) cam->aspect = size.x / size.y;
-            engine.Step(delta);
+        for (int i = 0; i < frames && !stopped; ++i) {
+            if (driven && driver.ShouldStop()) {
+                stopped = true;
+                if (capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();
+                break;
+            }
+            driver.SetWindowView(size);
+            driver.StepFrame();
         }
+        if (stopped && !capture) break;
         if (capture) shot.Bind();
         Scene* scene = engine.scene();
         Camera* camera = scene ? Camera::main() : nullptr;
+        // Drawn in the window's shape; the match keeps the view it plays in.
+        const float playedAspect = camera ? camera->aspect : 1;
         if (camera) camera->aspect = size.x / size.y;
         if (scene) renderer.Render(*scene, camera, size);
         ui.Render(scene, camera, &input, size, delta);
+        if (camera) camera->aspect = playedAspect;
         double ms = (Window::Now() - start) * 1000.0;
-        if (!stop) {
-            driver.AfterFrame(ms);
-            stats.Add(ms, renderer.stats().drawCalls + ui.drawCalls(), renderer.stats().triangles);
-        }
+        if (!stopped) stats.Add(ms, renderer.stats().drawCalls + ui.drawCalls(), renderer.stats().triangles);
         if (capture && screenshotFrame >= 0 && engine.framesRun() >= screenshotFrame) {
             saved = SaveScreenshot(shot, options.screenshot);
             break;
@@ -210,7 +222,6 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
             double spare = kPacedFrameSeconds - (Window::Now() - start);
             if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
         }
-        now += delta;
     }
     if (capture && !saved) code = 1;
     driver.extendReport = [&stats](JsonValue& report) { report["render"] = stats.ToJson(); };

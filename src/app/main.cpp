@@ -7,7 +7,9 @@
 
 #include "app/HeadlessRunner.hpp"
 #include "app/InputScript.hpp"
+#include "app/ReplayHeader.hpp"
 #include "app/WindowedRunner.hpp"
+#include "match/MatchSettings.hpp"
 #include "platform/core/CommandLine.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
@@ -33,6 +35,51 @@ void ConfigureSocialSdk() {
     if (const char* id = std::getenv("MEGASTOMP_SOCIAL_APP_ID"); id && *id) SocialSdk::Current().SetAppId(id);
 }
 
+std::unique_ptr<InputScript> LoadScript(const std::string& path) {
+    auto script = std::make_unique<InputScript>();
+    std::string error;
+    if (script->Load(path, error)) return script;
+    std::cerr << "megastomp: " << error << "\n";
+    return nullptr;
+}
+
+// A replay plays what it recorded: its seed, stage, mode and difficulty. Any build that would
+// play it otherwise refuses it, saying why.
+bool PrepareReplay(const InputScript& script, const std::string& dataDigest, AppOptions& options) {
+    const std::string& file = options.replayFile;
+    if (!script.header()) {
+        std::cerr << "megastomp: " << file << ": not a replay (no 'replay' header line); play input scripts with --input\n";
+        return false;
+    }
+    const ReplayHeader& header = *script.header();
+    std::string refusal = header.Refusal(GameVersion(), dataDigest);
+    if (refusal.empty() && (!MatchSettings::ParseMode(header.mode) || !MatchSettings::IsDifficulty(header.difficulty)))
+        refusal = "its mode or difficulty is not one this build plays";
+    if (!refusal.empty()) {
+        std::cerr << "megastomp: " << file << " cannot be replayed: " << refusal << "\n";
+        return false;
+    }
+    options.seed = header.seed;
+    options.stage = header.stage;
+    options.mode = header.mode;
+    options.difficulty = header.difficulty;
+    return true;
+}
+
+// A replay runs on the saved data it started from, in memory, and queues no analytics: watching
+// it never changes the player's progress.
+void OpenSavedData(const AppOptions& options, const InputScript* script) {
+    if (options.replayFile.empty()) {
+        PersistentStore::SetCurrent(PersistentStore::Open(options.dataDir));
+        AnalyticsClient::SetCurrent(std::make_unique<AnalyticsClient>(options.dataDir));
+        return;
+    }
+    auto store = PersistentStore::OpenInMemory();
+    script->header()->Restore(*store);
+    PersistentStore::SetCurrent(std::move(store));
+    AnalyticsClient::SetCurrent(std::make_unique<AnalyticsClient>(""));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,21 +97,21 @@ int main(int argc, char** argv) {
     Debug::Log("assets: " + options.assetsDir);
 
     std::unique_ptr<InputScript> script;
-    if (!options.inputScript.empty()) {
-        script = std::make_unique<InputScript>();
-        std::string error;
-        if (!script->Load(options.inputScript, error)) {
-            std::cerr << "megastomp: " << error << "\n";
-            return 2;
-        }
-    }
+    const std::string& scriptFile = options.replayFile.empty() ? options.inputScript : options.replayFile;
+    if (!scriptFile.empty() && !(script = LoadScript(scriptFile))) return 2;
+    const std::string dataDigest = ReplayHeader::DataDigest(options.assetsDir);
+    if (!options.replayFile.empty() && !PrepareReplay(*script, dataDigest, options)) return 2;
 
     Random::InitState(options.seed);
+    MatchSettings::Pin(MatchSettings::ParseMode(options.mode),
+                       options.difficulty.empty() ? std::nullopt : std::optional<std::string>(options.difficulty));
     StageLoader::SetAssetsRoot(options.assetsDir);
     Resources::SetRoot(options.assetsDir);
-    PersistentStore::SetCurrent(PersistentStore::Open(options.dataDir));
-    AnalyticsClient::SetCurrent(std::make_unique<AnalyticsClient>(options.dataDir));
+    OpenSavedData(options, script.get());
     ConfigureSocialSdk();
+    // Every run is written down from here; --record and the results' replay button save it.
+    ReplayHeader recording = ReplayHeader::Capture(options.seed, options.stage, PersistentStore::Current());
+    recording.data = dataDigest;
 
     int code = 0;
     {
@@ -75,13 +122,18 @@ int main(int argc, char** argv) {
             std::cerr << "megastomp: " << e.what() << "\n";
             return 2;
         }
+        // The stage's match controller has settled the mode and difficulty the run starts with.
+        recording.mode = MatchSettings::ModeName(MatchSettings::Mode());
+        recording.difficulty = MatchSettings::Difficulty();
         HeadlessRunner runner(engine, options, std::move(script));
+        runner.Record(std::move(recording));
         try {
-            code = options.headless ? runner.Run() : RunWindowed(engine, options);
+            code = options.headless ? runner.Run() : RunWindowed(engine, options, runner);
         } catch (const StageError& e) {
             std::cerr << "megastomp: " << e.what() << "\n";
             code = 2;
         }
+        if (!runner.WriteRecording() && code == 0) code = 1;
     }
     AnalyticsClient::Current().SendBufferedEvents();
     AnalyticsClient::SetCurrent(nullptr);

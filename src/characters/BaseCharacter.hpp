@@ -46,7 +46,9 @@ public:
     // (before the growth upgrade scales it) and money as added. Match statistics follow the
     // earnings through it without the payers knowing who listens.
     static inline Event<BaseCharacter&, EarningSource, int, int> Earned;
-    // Raised at the end of every Kill, with the victim first and the killer second.
+    // Raised at the end of every Kill, once the victim's dead flag is set, with the victim first
+    // and the killer second: the moment it is eaten, which orders a battle's eliminations (its
+    // Deathed comes when the death animation has ended).
     static inline Event<BaseCharacter&, BaseCharacter&> Killed;
 
     Ref<Growth> growth;

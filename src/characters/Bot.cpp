@@ -42,6 +42,10 @@ void Bot::SetPlayer(Ref<Character> player) {
 
 void Bot::SetMainCamera(Ref<Camera> camera) { cameraVisibilityChecker->Initialize(std::move(camera)); }
 
+void Bot::Hunt(const std::vector<Ref<BaseCharacter>>& monsters) {
+    if (botAI.Exists()) botAI->Hunt(Ref<BaseCharacter>(this), monsters);
+}
+
 // The trickle runs only while the rival is out of the player's view.
 void Bot::OnHide(Transform& /*owner*/) { experienceAutoUpper->Activate(); }
 void Bot::OnShow(Transform& /*owner*/) { experienceAutoUpper->Deactivate(); }

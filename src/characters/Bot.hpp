@@ -3,6 +3,7 @@
 // player cannot see it, from an experience trickle that its balancer keeps tied to the player's
 // level. It kills any monster of lower level that it touches, the player's included.
 #include <memory>
+#include <vector>
 
 #include "characters/BaseCharacter.hpp"
 #include "progression/ExperienceBalancer.hpp"
@@ -33,6 +34,8 @@ public:
 
     void SetPlayer(Ref<Character> player);
     void SetMainCamera(Ref<Camera> camera);
+    // A battle: the rival's AI hunts smaller monsters and runs from bigger ones among these.
+    void Hunt(const std::vector<Ref<BaseCharacter>>& monsters);
     // A dying rival always shouts; its AI and hittable colliders go off.
     void MoveStop(bool withVoice) override;
 

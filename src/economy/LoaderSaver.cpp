@@ -13,7 +13,7 @@ namespace {
 
 PersistentStore& Store() { return PersistentStore::Current(); }
 
-void WriteInt(const char* key, int value) {
+void WriteInt(const std::string& key, int value) {
     Store().SetInt(key, value);
     Store().Flush();
 }
@@ -23,8 +23,12 @@ void WriteString(const char* key, const std::string& value) {
     Store().Flush();
 }
 
-int ReadInt(const char* key, int defaultValue) {
+int ReadInt(const std::string& key, int defaultValue) {
     return Store().HasKey(key) ? Store().GetInt(key, defaultValue) : defaultValue;
+}
+
+std::string ReadString(const char* key, const char* defaultValue) {
+    return Store().HasKey(key) ? Store().GetString(key, defaultValue) : defaultValue;
 }
 
 }  // namespace
@@ -57,9 +61,15 @@ int LoaderSaver::LoadSpeedLevel() const { return ReadInt(KeySpeedLevel, 1); }
 int LoaderSaver::LoadGrowthLevel() const { return ReadInt(KeyGrowthLevel, 1); }
 int LoaderSaver::LoadPowerLevel() const { return ReadInt(KeyPowerLevel, 1); }
 
-std::string LoaderSaver::LoadLastName() const {
-    return Store().HasKey(KeyLastName) ? Store().GetString(KeyLastName, DefaultPlayerName) : DefaultPlayerName;
-}
+std::string LoaderSaver::LoadLastName() const { return ReadString(KeyLastName, DefaultPlayerName); }
+
+void LoaderSaver::SaveGameMode(const std::string& mode) { WriteString(KeyGameMode, mode); }
+void LoaderSaver::SaveDifficulty(const std::string& difficulty) { WriteString(KeyDifficulty, difficulty); }
+void LoaderSaver::SaveSoloBest(const std::string& stageName, int score) { WriteInt(KeySoloBestPrefix + stageName, score); }
+
+std::string LoaderSaver::LoadGameMode() const { return ReadString(KeyGameMode, DefaultGameMode); }
+std::string LoaderSaver::LoadDifficulty() const { return ReadString(KeyDifficulty, DefaultDifficulty); }
+int LoaderSaver::LoadSoloBest(const std::string& stageName) const { return ReadInt(KeySoloBestPrefix + stageName, 0); }
 
 std::string LoaderSaver::LoadCurrentSkin() {
     if (Store().HasKey(KeyCurrentSkin)) return Store().GetString(KeyCurrentSkin, DefaultSkinName);

@@ -17,6 +17,13 @@ public:
     static constexpr const char* KeyCurrentSkin = "CurrentSkin";
     static constexpr const char* DefaultSkinName = "Brontaur_D";
     static constexpr const char* DefaultPlayerName = "Player";
+    // The start menu's mode and difficulty, and each stage's best solo score (the prefix and
+    // the stage's name).
+    static constexpr const char* KeyGameMode = "GameMode";
+    static constexpr const char* KeyDifficulty = "Difficulty";
+    static constexpr const char* KeySoloBestPrefix = "SoloBest_";
+    static constexpr const char* DefaultGameMode = "classic";
+    static constexpr const char* DefaultDifficulty = "normal";
 
     bool isClearOnAwake = false;
 
@@ -29,6 +36,9 @@ public:
     void SavePowerLevel(int powerLevel);
     void SaveCurrentSkin(const std::string& skinName);
     void OpenSkin(const std::string& skinName);
+    void SaveGameMode(const std::string& mode);
+    void SaveDifficulty(const std::string& difficulty);
+    void SaveSoloBest(const std::string& stageName, int score);
 
     int LoadTotalMoney() const;
     std::string LoadLastName() const;
@@ -39,6 +49,10 @@ public:
     std::string LoadCurrentSkin();
     // Anything but exactly 1 is closed, and is overwritten with 0.
     bool LoadSkinIsOpened(const std::string& name);
+    std::string LoadGameMode() const;
+    std::string LoadDifficulty() const;
+    // 0 while the stage has no solo score yet.
+    int LoadSoloBest(const std::string& stageName) const;
 
     void Awake() override;
     void Reflect(FieldBinder& f) override;

@@ -30,6 +30,12 @@ void BotGenerator::Spawn() {
         if (Ref<Bot> bot = SpawnAt(point->transform()); !bot.IsNull()) bots.push_back(std::move(bot));
 }
 
+void BotGenerator::StartBattle() {
+    std::vector<Ref<BaseCharacter>> monsters(bots.begin(), bots.end());
+    if (player.Exists()) monsters.push_back(player);
+    for (const Ref<Bot>& bot : bots) bot->Hunt(monsters);
+}
+
 template <class T>
 const T* BotGenerator::RandomPick(const std::vector<T>& list) {
     if (list.empty()) return nullptr;

@@ -36,6 +36,9 @@ public:
 
     // Replaces the rivals with a fresh one per spawn point.
     void Spawn();
+    // Turns the spawned rivals from wandering to hunting: each goes for the smaller monsters
+    // and runs from the bigger ones, the player's among them.
+    void StartBattle();
     void OnBotDeath();
 
     void OnDestroy() override;

@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.hpp"
 #include "population/CarNPCController.hpp"
 #include "population/ShooterNPCController.hpp"
+#include "world/Health.hpp"
 
 namespace mega {
 
@@ -56,6 +57,7 @@ ShooterNPCController* NPCGenerator::ReadyMan(GameObject& copy) {
         return nullptr;
     }
     shooterNPCControllers.push_back(Ref<ShooterNPCController>(man));
+    ScaleHealth(man->health);
     man->GetCameraVisibilityChecker().Initialize(mainCamera);
     return man;
 }
@@ -79,9 +81,16 @@ void NPCGenerator::CreateCar(const Prefab& unitTemplate) {
         return;
     }
     carNPCControllers.push_back(Ref<CarNPCController>(car));
+    ScaleHealth(car->health);
     car->DoesntFindDestination.Subscribe(this, &NPCGenerator::Teleport);
     car->SetTarget(target ? Ref<Transform>(&target->transform()) : Ref<Transform>());
     car->Initialize(effectsPull, audioManager, Ref<NPCGenerator>(this));
+}
+
+void NPCGenerator::ScaleHealth(const Ref<Health>& health) const {
+    if (!health.Exists()) return;
+    health->startHp *= unitHealthMultiplication;
+    health->ResetHp();
 }
 
 Vector3 NPCGenerator::SpawnFramePoint() const {

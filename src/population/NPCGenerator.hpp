@@ -19,6 +19,7 @@ namespace mega {
 class AudioManager;
 class CarNPCController;
 class EffectsPull;
+class Health;
 class ShooterNPCController;
 class Transform;
 
@@ -45,6 +46,8 @@ public:
     std::vector<Ref<GameObject>> reserveSpawnPoints;
     std::vector<Ref<ShooterNPCController>> shooterNPCControllers;
     std::vector<Ref<CarNPCController>> carNPCControllers;
+    // The difficulty's factor on every new unit's hit points; set by the match controller.
+    float unitHealthMultiplication = 1;
 
     void GenerateObjects(int count, NPCType type);
     void CreateMan(const Prefab& unitTemplate);
@@ -74,6 +77,7 @@ private:
     ShooterNPCController* ReadyMan(GameObject& copy);
     void SpawnCrewMan(const Prefab& unitTemplate, NPCType type, Vector3 spawnPosition);
     Vector3 SpawnFramePoint() const;
+    void ScaleHealth(const Ref<Health>& health) const;
 
     std::vector<Request> requests_;
     std::vector<CrewSpawn> crewSpawns_;

@@ -1,6 +1,7 @@
 #include "services/AnalyticsEvents.hpp"
 
 #include "match/GameManager.hpp"
+#include "match/MatchSettings.hpp"
 #include "match/UserData.hpp"
 #include "platform/core/ComponentRegistry.hpp"
 #include "platform/core/Engine.hpp"
@@ -37,11 +38,11 @@ AnalyticsParams AnalyticsEvents::LevelParams(int levelNumber) {
         {"level_number", levelNumber},
         {"level_name", SceneManager::GetActiveSceneName()},
         {"level_count", levelNumber},
-        {"level_diff", std::string("normal")},
+        {"level_diff", MatchSettings::Difficulty()},
         {"level_loop", levelNumber},
         {"level_random", false},
         {"level_type", std::string("normal")},
-        {"game_mode", std::string("classic")},
+        {"game_mode", std::string(MatchSettings::ModeName(MatchSettings::Mode()))},
     };
 }
 

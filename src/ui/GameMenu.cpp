@@ -44,6 +44,15 @@ void GameMenu::LevelIsMax() {
     if (img_ExperienceProgress.Exists()) img_ExperienceProgress->SetFillAmount(1);
 }
 
+void GameMenu::ShowTimer(bool shown) {
+    if (grp_Timer.Exists()) grp_Timer->SetActive(shown);
+    if (grp_MonstersLeft.Exists()) grp_MonstersLeft->SetActive(!shown);
+}
+
+void GameMenu::UpdateMonstersLeft(int monstersLeft) {
+    if (txt_MonstersLeft.Exists()) txt_MonstersLeft->SetText(std::to_string(monstersLeft) + " LEFT");
+}
+
 void GameMenu::OnShow() {
     if (grp_Input.Exists()) grp_Input->SetActive(true);
 }
@@ -58,6 +67,9 @@ void GameMenu::Reflect(FieldBinder& f) {
     f("txt_TimerValue", txt_TimerValue);
     f("txt_ExperienceValue", txt_ExperienceValue);
     f("img_ExperienceProgress", img_ExperienceProgress);
+    f("grp_Timer", grp_Timer);
+    f("grp_MonstersLeft", grp_MonstersLeft);
+    f("txt_MonstersLeft", txt_MonstersLeft);
 }
 
 }  // namespace mega

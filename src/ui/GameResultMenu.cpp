@@ -22,34 +22,68 @@ void SortByExperience(std::vector<PlayerResultInfo>& rows) {
             if (rows[j].Experience < rows[j + 1].Experience) std::swap(rows[j], rows[j + 1]);
 }
 
-void SetLabel(const Ref<Text>& label, int value) {
-    if (label.Exists()) label->SetText(std::to_string(value));
+void SetLabel(const Ref<Text>& label, const std::string& text) {
+    if (label.Exists()) label->SetText(text);
+}
+
+void SetLabel(const Ref<Text>& label, int value) { SetLabel(label, std::to_string(value)); }
+
+void SetShown(const Ref<GameObject>& object, bool shown) {
+    if (object.Exists()) object->SetActive(shown);
 }
 
 }  // namespace
 
 void GameResultMenu::Awake() {
     if (btn_Next.Exists()) btn_Next->onClick.Subscribe(this, &GameResultMenu::OnButtonNextClick);
+    if (btn_SaveReplay.Exists()) btn_SaveReplay->onClick.Subscribe(this, &GameResultMenu::OnButtonSaveReplayClick);
 }
 
 void GameResultMenu::OnDestroy() {
     if (btn_Next.Exists()) btn_Next->onClick.Unsubscribe(this, &GameResultMenu::OnButtonNextClick);
+    if (btn_SaveReplay.Exists())
+        btn_SaveReplay->onClick.Unsubscribe(this, &GameResultMenu::OnButtonSaveReplayClick);
 }
 
 void GameResultMenu::SetPlayers(std::vector<PlayerResultInfo>& playerResultInfos) {
     if (playerResultInfos.size() < kShownRows) return;
     SortByExperience(playerResultInfos);
+    ShowRows(playerResultInfos);
+}
+
+void GameResultMenu::SetBattlePlayers(const std::vector<PlayerResultInfo>& rows, const std::vector<std::string>& notes) {
+    if (rows.size() < kShownRows) return;
+    ShowRows(rows);
+    if (leaderBoard.Exists()) leaderBoard->SetNotes(notes);
+}
+
+void GameResultMenu::ShowRows(const std::vector<PlayerResultInfo>& rows) {
     if (img_Win.Exists()) img_Win->SetEnabled(false);
     if (img_Lose.Exists()) img_Lose->SetEnabled(false);
-    const Ref<Image>& picture = playerResultInfos[0].IsPlayer ? img_Win : img_Lose;
+    const Ref<Image>& picture = rows[0].IsPlayer ? img_Win : img_Lose;
     if (picture.Exists()) picture->SetEnabled(true);
     if (!leaderBoard.Exists()) return;
-    leaderBoard->SetFirstPlace(playerResultInfos[0]);
-    leaderBoard->SetSecondPlace(playerResultInfos[1]);
-    leaderBoard->SetThirdPlace(playerResultInfos[2]);
-    leaderBoard->SetFourthPlace(playerResultInfos[3]);
-    leaderBoard->SetFifthPlace(playerResultInfos[4]);
-    leaderBoard->SetSixthPlace(playerResultInfos[5]);
+    leaderBoard->SetFirstPlace(rows[0]);
+    leaderBoard->SetSecondPlace(rows[1]);
+    leaderBoard->SetThirdPlace(rows[2]);
+    leaderBoard->SetFourthPlace(rows[3]);
+    leaderBoard->SetFifthPlace(rows[4]);
+    leaderBoard->SetSixthPlace(rows[5]);
+}
+
+void GameResultMenu::SetSoloScore(int score, int best, bool isNewBest) {
+    if (img_Win.Exists()) img_Win->SetEnabled(false);
+    if (img_Lose.Exists()) img_Lose->SetEnabled(false);
+    if (leaderBoard.Exists()) leaderBoard->gameObject().SetActive(false);
+    SetShown(grp_Solo, true);
+    SetLabel(txt_Score, score);
+    SetLabel(txt_Best, "BEST " + std::to_string(best));
+    SetShown(grp_NewBest, isNewBest);
+}
+
+void GameResultMenu::ShowReplaySaved(const std::string& label) {
+    SetLabel(txt_SaveReplay, label);
+    if (btn_SaveReplay.Exists()) btn_SaveReplay->interactable = false;
 }
 
 void GameResultMenu::SetReward(int reward) { SetLabel(txt_Reward, reward); }
@@ -57,6 +91,10 @@ void GameResultMenu::SetTotalMoney(int totalMoney) { SetLabel(txt_TotalMoney, to
 
 void GameResultMenu::OnButtonNextClick() {
     if (ButtonNextClicked.HasSubscribers()) ButtonNextClicked.Invoke();
+}
+
+void GameResultMenu::OnButtonSaveReplayClick() {
+    if (ButtonSaveReplayClicked.HasSubscribers()) ButtonSaveReplayClicked.Invoke();
 }
 
 void GameResultMenu::Reflect(FieldBinder& f) {
@@ -67,6 +105,12 @@ void GameResultMenu::Reflect(FieldBinder& f) {
     f("btn_Next", btn_Next);
     f("img_Win", img_Win);
     f("img_Lose", img_Lose);
+    f("grp_Solo", grp_Solo);
+    f("txt_Score", txt_Score);
+    f("txt_Best", txt_Best);
+    f("grp_NewBest", grp_NewBest);
+    f("btn_SaveReplay", btn_SaveReplay);
+    f("txt_SaveReplay", txt_SaveReplay);
 }
 
 }  // namespace mega

@@ -22,6 +22,12 @@ void LeaderBoard::SetFourthPlace(PlayerResultInfo playerResultInfo) { SetRow(lea
 void LeaderBoard::SetFifthPlace(PlayerResultInfo playerResultInfo) { SetRow(leader5th, playerResultInfo); }
 void LeaderBoard::SetSixthPlace(PlayerResultInfo playerResultInfo) { SetRow(leader6th, playerResultInfo); }
 
+void LeaderBoard::SetNotes(const std::vector<std::string>& notes) {
+    const Ref<LeaderBoardRow>* rows[] = {&leader1st, &leader2nd, &leader3rd, &leader4th, &leader5th, &leader6th};
+    for (size_t i = 0; i < std::size(rows); ++i)
+        if (rows[i]->Exists()) (*rows[i])->SetNote(i < notes.size() ? notes[i] : "");
+}
+
 void LeaderBoard::Reflect(FieldBinder& f) {
     f("leader1st", leader1st);
     f("leader2nd", leader2nd);

@@ -1,5 +1,8 @@
 #pragma once
 // The six rows of the results screen.
+#include <string>
+#include <vector>
+
 #include "match/PlayerResultInfo.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Ref.hpp"
@@ -22,6 +25,8 @@ public:
     void SetFourthPlace(PlayerResultInfo playerResultInfo);
     void SetFifthPlace(PlayerResultInfo playerResultInfo);
     void SetSixthPlace(PlayerResultInfo playerResultInfo);
+    // One note per row, first place first; rows without one are cleared.
+    void SetNotes(const std::vector<std::string>& notes);
 
     void Reflect(FieldBinder& f) override;
 };

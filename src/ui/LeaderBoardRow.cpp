@@ -15,11 +15,16 @@ void LeaderBoardRow::SetData(PlayerResultInfo playerResultInfo) {
     if (rightBackground.Exists()) rightBackground->color = background;
 }
 
+void LeaderBoardRow::SetNote(const std::string& note) {
+    if (txt_note.Exists()) txt_note->SetText(note);
+}
+
 void LeaderBoardRow::Reflect(FieldBinder& f) {
     f("txt_playerName", txt_playerName);
     f("txt_experience", txt_experience);
     f("leftBackground", leftBackground);
     f("rightBackground", rightBackground);
+    f("txt_note", txt_note);
 }
 
 }  // namespace mega

@@ -1,5 +1,8 @@
 #pragma once
-// One line of the results: name, experience, and an orange background for the player.
+// One line of the results: name, experience, and an orange background for the player; in battle
+// also a note of when the monster was eaten.
+#include <string>
+
 #include "match/PlayerResultInfo.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Ref.hpp"
@@ -17,8 +20,10 @@ public:
     Ref<Text> txt_experience;
     Ref<Image> leftBackground;
     Ref<Image> rightBackground;
+    Ref<Text> txt_note;
 
     void SetData(PlayerResultInfo playerResultInfo);
+    void SetNote(const std::string& note);
 
     void Reflect(FieldBinder& f) override;
 };

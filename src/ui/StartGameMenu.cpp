@@ -1,5 +1,6 @@
 #include "ui/StartGameMenu.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -14,6 +15,11 @@ namespace {
 
 void SetLabel(const Ref<Text>& label, std::string text) {
     if (label.Exists()) label->SetText(std::move(text));
+}
+
+std::string Capitals(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 // Rounds a plain decimal ("-12.345") to two decimals, halves away from zero.
@@ -72,6 +78,8 @@ void StartGameMenu::Awake() {
     if (btn_BuyGrowth.Exists()) btn_BuyGrowth->onClick.Subscribe(this, &StartGameMenu::OnButtonBuyGrowthClick);
     if (inp_Name.Exists()) inp_Name->onValueChanged.Subscribe(this, &StartGameMenu::OnInputNameValueChange);
     if (btn_Skins.Exists()) btn_Skins->onClick.Subscribe(this, &StartGameMenu::OnButtonSkinsClick);
+    if (btn_Mode.Exists()) btn_Mode->onClick.Subscribe(this, &StartGameMenu::OnButtonModeClick);
+    if (btn_Difficulty.Exists()) btn_Difficulty->onClick.Subscribe(this, &StartGameMenu::OnButtonDifficultyClick);
 }
 
 void StartGameMenu::OnDestroy() {
@@ -80,6 +88,8 @@ void StartGameMenu::OnDestroy() {
     if (btn_BuySpeed.Exists()) btn_BuySpeed->onClick.Clear();
     if (btn_BuyGrowth.Exists()) btn_BuyGrowth->onClick.Clear();
     if (inp_Name.Exists()) inp_Name->onValueChanged.Clear();
+    if (btn_Mode.Exists()) btn_Mode->onClick.Clear();
+    if (btn_Difficulty.Exists()) btn_Difficulty->onClick.Clear();
 }
 
 void StartGameMenu::UpdateMoney(int newMoneyCount) { SetLabel(txt_Money, std::to_string(newMoneyCount)); }
@@ -95,6 +105,11 @@ void StartGameMenu::UpdateSpeedMultiplicationValue(float multiplicationValue) {
 }
 void StartGameMenu::UpdateGrowthMultiplicationValue(float multiplicationValue) {
     SetLabel(txt_GrowthMultiplicationValue, FormatMultiplication(multiplicationValue));
+}
+
+void StartGameMenu::UpdateModeValue(const std::string& mode) { SetLabel(txt_ModeValue, Capitals(mode)); }
+void StartGameMenu::UpdateDifficultyValue(const std::string& difficulty) {
+    SetLabel(txt_DifficultyValue, Capitals(difficulty));
 }
 
 void StartGameMenu::UpdateDefauldInputnameValue(std::string name) {
@@ -119,6 +134,12 @@ void StartGameMenu::OnButtonBuyGrowthClick() {
 void StartGameMenu::OnInputNameValueChange(std::string newName) {
     if (NameChanged.HasSubscribers()) NameChanged.Invoke(newName);
 }
+void StartGameMenu::OnButtonModeClick() {
+    if (ButtonModeClicked.HasSubscribers()) ButtonModeClicked.Invoke();
+}
+void StartGameMenu::OnButtonDifficultyClick() {
+    if (ButtonDifficultyClicked.HasSubscribers()) ButtonDifficultyClicked.Invoke();
+}
 
 void StartGameMenu::Reflect(FieldBinder& f) {
     UIPanel::Reflect(f);
@@ -135,6 +156,10 @@ void StartGameMenu::Reflect(FieldBinder& f) {
     f("txt_GrowthMultiplicationValue", txt_GrowthMultiplicationValue);
     f("txt_GrowthPrice", txt_GrowthPrice);
     f("txt_Money", txt_Money);
+    f("btn_Mode", btn_Mode);
+    f("txt_ModeValue", txt_ModeValue);
+    f("btn_Difficulty", btn_Difficulty);
+    f("txt_DifficultyValue", txt_DifficultyValue);
 }
 
 }  // namespace mega

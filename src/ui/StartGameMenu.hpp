@@ -1,6 +1,7 @@
 #pragma once
-// The menu before a match: Play, Skins, the player's name, the money and the three upgrade
-// offers. It only turns presses into events and shows what it is given.
+// The menu before a match: Play, Skins, the player's name, the money, the three upgrade offers,
+// and beside Play the mode switch and the difficulty choice. It only turns presses into events
+// and shows what it is given.
 #include <string>
 
 #include "platform/core/Event.hpp"
@@ -20,6 +21,8 @@ public:
     Event<> ButtonBuyPowerClicked;
     Event<> ButtonBuySpeedClicked;
     Event<> ButtonBuyGrowthClicked;
+    Event<> ButtonModeClicked;
+    Event<> ButtonDifficultyClicked;
 
     Ref<Button> btn_Play;
     Ref<Button> btn_Skins;
@@ -34,6 +37,10 @@ public:
     Ref<Text> txt_GrowthMultiplicationValue;
     Ref<Text> txt_GrowthPrice;
     Ref<Text> txt_Money;
+    Ref<Button> btn_Mode;
+    Ref<Text> txt_ModeValue;
+    Ref<Button> btn_Difficulty;
+    Ref<Text> txt_DifficultyValue;
 
     void UpdateMoney(int newMoneyCount);
     void UpdatePowerPrice(int price);
@@ -42,6 +49,9 @@ public:
     void UpdatePowerMultiplicationValue(float multiplicationValue);
     void UpdateSpeedMultiplicationValue(float multiplicationValue);
     void UpdateGrowthMultiplicationValue(float multiplicationValue);
+    // The name of the mode or difficulty in effect, in capitals.
+    void UpdateModeValue(const std::string& mode);
+    void UpdateDifficultyValue(const std::string& difficulty);
     // Puts the name into the field; a different name raises NameChanged through the field.
     void UpdateDefauldInputnameValue(std::string name);
 
@@ -51,6 +61,8 @@ public:
     void OnButtonBuySpeedClick();
     void OnButtonBuyGrowthClick();
     void OnInputNameValueChange(std::string newName);
+    void OnButtonModeClick();
+    void OnButtonDifficultyClick();
 
     // "x" and the value with two decimals, a point as separator whatever the locale.
     static std::string FormatMultiplication(float value);

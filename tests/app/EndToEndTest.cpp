@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/CommandLine.hpp"
 #include "platform/storage/PersistentStore.hpp"
 
 namespace {
@@ -33,16 +34,17 @@ protected:
     // Runs the game headless; returns its exit code. The report lands in report.json.
     int Run(const std::string& script, const std::string& extra = "") {
         std::ofstream(dir_ / "input.txt") << script;
+        return RunWith("--input \"" + (dir_ / "input.txt").string() + "\" " + extra);
+    }
+    int RunWith(const std::string& args, const std::string& dataDir = "data", const std::string& report = "report.json") {
         std::string command = std::string("\"") + MEGASTOMP_BINARY + "\" --headless --assets \"" +
-                              MEGASTOMP_ASSETS_DIR + "\" --data-dir \"" + (dir_ / "data").string() +
-                              "\" --input \"" + (dir_ / "input.txt").string() + "\" --report \"" +
-                              (dir_ / "report.json").string() + "\" " + extra + " > \"" +
-                              (dir_ / "out.txt").string() + "\" 2>&1";
+                              MEGASTOMP_ASSETS_DIR + "\" --data-dir \"" + (dir_ / dataDir).string() + "\" --report \"" +
+                              (dir_ / report).string() + "\" " + args + " > \"" + (dir_ / "out.txt").string() + "\" 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    json Report() const { return json::parse(std::ifstream(dir_ / "report.json")); }
+    json Report(const std::string& name = "report.json") const { return json::parse(std::ifstream(dir_ / name)); }
     std::string Output() const { return Slurp(dir_ / "out.txt"); }
     json Saves() const {
         std::string command = std::string("\"") + MEGASTOMP_BINARY + "\" --print-saves --data-dir \"" +
@@ -283,6 +285,111 @@ TEST_F(EndToEnd, ShoppingDriverBuysTheUpgradesInTurn) {
     EXPECT_EQ(saves["SpeedLevel"], 2);
     EXPECT_EQ(saves["GrowthLevel"], 2);
     EXPECT_EQ(saves["TotalMoney"], 1000 - 950);
+}
+
+// The report without its timings: what two runs of one match must share byte for byte.
+std::string WithoutTimings(json report) {
+    report.erase("perf");
+    return report.dump(1);
+}
+
+// A replay of a recorded run is the same run: its report equals the recording's, byte for byte
+// but for the timings, on both stages, with purchases, an edited name and a mode and difficulty
+// picked on the menu; and watching it changes no saved data.
+TEST_F(EndToEnd, RecordedRunsReplayToTheSameReportOnBothStages) {
+    struct Case {
+        const char* stage;
+        const char* script;
+        const char* mode;
+        const char* difficulty;
+    };
+    const Case cases[] = {
+        {"Level 1",
+         "at 0.3 click btn_BuyPower\nat 0.5 clear inp_Name\nat 0.6 type inp_Name Zoëx\nat 0.7 erase inp_Name\n"
+         "at 1 click btn_Play\nat 2 stick 0.7 0.7\nat 25 stick -1 0.3\nat 45 stick 0 -1\nat 66 quit\n",
+         "classic", "normal"},
+        {"Level 2",
+         "at 0.4 click btn_Mode\nat 0.6 click btn_Difficulty\nat 1 click btn_Play\nat 2 stick -0.6 0.8\n"
+         "at 30 stick 1 0\nat 60 stick 0 1\nat 185 quit\n",
+         "battle", "hard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        fs::remove_all(dir_ / "data");
+        {
+            auto store = mega::PersistentStore::Open((dir_ / "data").string());
+            store->SetInt("TotalMoney", 1000);
+            store->Flush();
+        }
+        const std::string replay = (dir_ / "match.replay").string();
+        ASSERT_EQ(Run(c.script, std::string("--seed 9 --stage \"") + c.stage + "\" --record \"" + replay + "\""), 0)
+            << Output();
+        const json recorded = Report();
+        ASSERT_EQ(recorded["matches"].size(), 1u) << recorded.dump(1);
+        EXPECT_EQ(recorded["matches"][0]["mode"], c.mode);
+        EXPECT_EQ(recorded["matches"][0]["difficulty"], c.difficulty);
+
+        ASSERT_EQ(RunWith("--replay \"" + replay + "\"", "watcher", "replayed.json"), 0) << Output();
+        EXPECT_EQ(WithoutTimings(Report("replayed.json")), WithoutTimings(recorded));
+        EXPECT_FALSE(fs::exists(dir_ / "watcher" / "saves.db")) << "a replay plays on the saved data it carries";
+        EXPECT_FALSE(fs::exists(dir_ / "watcher" / "analytics.jsonl"));
+    }
+}
+
+TEST_F(EndToEnd, AReplayThisBuildWouldPlayOtherwiseIsRefusedWithTheReason) {
+    const std::string replay = (dir_ / "match.replay").string();
+    ASSERT_EQ(Run("at 1 click btn_Play\nat 3 quit\n", "--record \"" + replay + "\""), 0) << Output();
+    const std::string recorded = Slurp(replay);
+    struct Case {
+        const char* what;
+        std::string from, to;
+        const char* says;
+    };
+    const std::string version = mega::GameVersion();
+    const std::string olderSays = "recorded by megastomp 0.0.9 and this is " + version;
+    const Case cases[] = {
+        {"an older build", "game=" + version, "game=0.0.9", olderSays.c_str()},
+        {"a newer format", "format=1", "format=2", "made by a newer build (replay format 2"},
+        {"other stage data", "data=", "data=0", "other stage data"},
+        {"no header", "replay ", "# replay ", "not a replay (no 'replay' header line)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = recorded;
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        std::ofstream(replay) << text;
+        fs::remove(dir_ / "replayed.json");
+        EXPECT_EQ(RunWith("--replay \"" + replay + "\"", "watcher", "replayed.json"), 2);
+        EXPECT_NE(Output().find(c.says), std::string::npos) << Output();
+        EXPECT_FALSE(fs::exists(dir_ / "replayed.json")) << "nothing was played";
+    }
+}
+
+TEST_F(EndToEnd, AReplayThatComesOutOtherwiseSaysSo) {
+    const std::string replay = (dir_ / "match.replay").string();
+    ASSERT_EQ(Run(kOneMatch, "--stage \"Level 2\" --record \"" + replay + "\""), 0) << Output();
+    std::string text = Slurp(replay);
+    const size_t check = text.find(" check ");
+    ASSERT_NE(check, std::string::npos) << text;
+    text[check + 7] = text[check + 7] == '0' ? '1' : '0';  // another digest than the match gives
+    std::ofstream(replay) << text;
+    EXPECT_EQ(RunWith("--replay \"" + replay + "\"", "watcher", "replayed.json"), 1);
+    EXPECT_NE(Output().find("the replay has left its recording: match 1"), std::string::npos) << Output();
+}
+
+// The results' button keeps the match: a replay in the data folder that plays it again.
+TEST_F(EndToEnd, TheResultsReplayButtonSavesTheMatchToPlayAgain) {
+    ASSERT_EQ(Run("at 1 click btn_Play\nat 63 click btn_SaveReplay\nat 64 click btn_SaveReplay\nat 65 quit\n"), 0)
+        << Output();
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(dir_ / "data" / "replays")) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u) << "the button saves once";
+    EXPECT_EQ(saved[0].filename().string().rfind("replay-", 0), 0u) << saved[0];
+    EXPECT_EQ(Slurp(saved[0]).find("SaveReplay"), std::string::npos) << "its own press is not part of the match";
+    const json recorded = Report();
+
+    ASSERT_EQ(RunWith("--replay \"" + saved[0].string() + "\"", "watcher", "replayed.json"), 0) << Output();
+    EXPECT_EQ(Report("replayed.json")["matches"], recorded["matches"]);
 }
 
 TEST_F(EndToEnd, BadStageOrScriptFailsWithAClearMessage) {

@@ -25,6 +25,14 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
         {"at 1 type inp_Name\n", "s.txt:1: expected 'type NAME TEXT'"},
         {"at 5 quit\nat 4 quit\n", "s.txt:2: times must not go backwards"},
         {"at 1 quit now\n", "s.txt:1: expected 'quit' alone"},
+        {"at 1 view 1280\n", "s.txt:1: expected 'view WIDTH HEIGHT' in whole pixels"},
+        {"at 1 view 1280.5 720\n", "s.txt:1: expected 'view WIDTH HEIGHT' in whole pixels"},
+        {"at 1 check\n", "s.txt:1: expected 'check DIGEST'"},
+        {"at 1 erase\n", "s.txt:1: expected 'erase NAME'"},
+        {"at 1 quit\nreplay format=1\n", "s.txt:2: the replay header must be the first line"},
+        {"replay format=1 colour=red\n", "s.txt:1: unknown replay field 'colour'"},
+        {"replay seed=3\n", "s.txt:1: the replay header has no format"},
+        {"replay format=1 seed=minus\n", "s.txt:1: bad value in replay field 'seed=minus'"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -65,6 +73,36 @@ TEST(InputScriptTest, CommandsRunWhenDue) {
     EXPECT_EQ(field.text(), "");
     EXPECT_FALSE(script.RunDue(3.0, scene)) << "quit ends the run";
     Input::SetJoystick({});
+}
+
+TEST(InputScriptTest, EraseViewAndCheckReachTheFieldAndTheRunner) {
+    Scene scene;
+    auto& field = scene.CreateGameObject("inp_Name").AddComponent<InputField>();
+    field.SetText("Zoë");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("at 1 erase inp_Name\nat 1 view 720 1280\nat 2 check 00ff\n", "s.txt", error)) << error;
+    EXPECT_FALSE(script.header()) << "a plain script has no header";
+    std::vector<std::string> heard;
+    script.onView = [&](int w, int h) { heard.push_back(std::to_string(w) + "x" + std::to_string(h)); };
+    script.onCheck = [&](const std::string& digest) { heard.push_back(digest); };
+    script.RunDue(2, scene);
+    EXPECT_EQ(field.text(), "Zo") << "one whole character erased";
+    EXPECT_EQ(heard, (std::vector<std::string>{"720x1280", "00ff"}));
+}
+
+TEST(InputScriptTest, AReplayHeaderComesBeforeTheCommandsAfterAnyComments) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("# kept from a good match\nreplay format=1 seed=12 stage=Level%202 mode=solo\n"
+                             "at 1 click btn_Play\n",
+                             "s.txt", error))
+        << error;
+    ASSERT_TRUE(script.header());
+    EXPECT_EQ(script.header()->seed, 12u);
+    EXPECT_EQ(script.header()->stage, "Level 2");
+    EXPECT_EQ(script.header()->mode, "solo");
+    EXPECT_EQ(script.commands().size(), 1u);
 }
 
 }  // namespace

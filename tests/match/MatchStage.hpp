@@ -14,6 +14,7 @@
 #include "characters/Bot.hpp"
 #include "characters/Character.hpp"
 #include "match/GameManager.hpp"
+#include "match/MatchSettings.hpp"
 #include "match/UserData.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Random.hpp"
@@ -190,6 +191,7 @@ protected:
         StageLoader::ClearPrefabCache();
         Scene::SetCurrent(&scene);
         UserData::LevelCount = 1;
+        MatchSettings::Reset();
         levelEndedToken_ = GameManager::LevelEnded.Subscribe([this](bool first) { levelEnded.push_back(first); });
     }
 
@@ -205,6 +207,7 @@ protected:
         PersistentStore::SetCurrent(std::move(previousStore_));
         std::filesystem::remove_all(dir_);
         Time::Reset();
+        MatchSettings::Reset();
     }
 
     // Loads the stage and runs its first frame (the start menu is up).

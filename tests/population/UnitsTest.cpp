@@ -94,6 +94,24 @@ TEST_F(UnitsTest, GeneratedUnitsStartInTheSpawnFrameAndBadRequestsMakeNothing) {
     }
 }
 
+TEST_F(UnitsTest, TheDifficultysFactorScalesTheHitPointsOfEveryNewUnit) {
+    units->GenerateObjects(1, NPCType::PoliceMen);
+    units->GenerateObjects(1, NPCType::MilitaryCar);
+    const float man = units->shooterNPCControllers[0]->health->startHp;
+    const float car = units->carNPCControllers[0]->health->startHp;
+    units->unitHealthMultiplication = 1.5f;
+    units->GenerateObjects(1, NPCType::PoliceMen);
+    units->GenerateObjects(1, NPCType::MilitaryCar);
+    units->SpawnPoliceMan({3, 0, 10});
+    for (size_t i : {1u, 2u}) {
+        EXPECT_FLOAT_EQ(units->shooterNPCControllers[i]->health->startHp, man * 1.5f) << "foot unit " << i;
+        EXPECT_FLOAT_EQ(units->shooterNPCControllers[i]->health->hp, man * 1.5f) << "and at full health";
+    }
+    EXPECT_FLOAT_EQ(units->carNPCControllers[1]->health->startHp, car * 1.5f);
+    EXPECT_FLOAT_EQ(units->carNPCControllers[1]->health->hp, car * 1.5f);
+    EXPECT_FLOAT_EQ(units->shooterNPCControllers[0]->health->startHp, man) << "units already out keep theirs";
+}
+
 TEST_F(UnitsTest, PlacementMissingTheGroundUsesAReservePoint) {
     units->spawnLayer = 0;
     units->GenerateObjects(1, NPCType::MilitaryMen);

@@ -9,6 +9,7 @@
 #include "match/GameManager.hpp"
 #include "match/LevelSwitcher.hpp"
 #include "match/LevelsHelper.hpp"
+#include "match/MatchSettings.hpp"
 #include "match/UserData.hpp"
 #include "platform/core/ComponentRegistry.hpp"
 #include "platform/core/Debug.hpp"
@@ -49,14 +50,16 @@ std::string StageJson(const std::string& nextLevel) {
       {"id": "mover", "name": "Mover", "components": [{"type": "StageTween"}]}]})";
 }
 
-AnalyticsParams StartParams(int level, const std::string& stage) {
+AnalyticsParams StartParams(int level, const std::string& stage, const std::string& difficulty = "normal",
+                            const std::string& mode = "classic") {
     return {{"level_number", level}, {"level_name", stage},        {"level_count", level},
-            {"level_diff", "normal"}, {"level_loop", level},        {"level_random", false},
-            {"level_type", "normal"},  {"game_mode", "classic"}};
+            {"level_diff", difficulty}, {"level_loop", level},      {"level_random", false},
+            {"level_type", "normal"},  {"game_mode", mode}};
 }
 
-AnalyticsParams FinishParams(int level, const std::string& stage, const std::string& result, int time) {
-    AnalyticsParams params = StartParams(level, stage);
+AnalyticsParams FinishParams(int level, const std::string& stage, const std::string& result, int time,
+                             const std::string& difficulty = "normal", const std::string& mode = "classic") {
+    AnalyticsParams params = StartParams(level, stage, difficulty, mode);
     params.insert(params.end(), {{"result", result}, {"time", time}, {"progress", 100}, {"continue", 0}});
     return params;
 }
@@ -93,6 +96,7 @@ protected:
         StageLoader::ClearPrefabCache();
         UserData::LevelCount = 1;
         Time::Reset();
+        MatchSettings::Reset();
     }
 
     void Frames(int n) {
@@ -140,6 +144,17 @@ TEST_F(LevelFlowTest, AFreshInstallReportsEachLevelOnceWithItsNumberNameResultAn
     // Nothing secret reaches the queue or the log.
     EXPECT_EQ(ReadBytes(data.Path() / "analytics.jsonl").find(kAppId), std::string::npos);
     EXPECT_FALSE(log.Contains(kAppId));
+}
+
+TEST_F(LevelFlowTest, TheModeAndTheDifficultyInEffectReachBothEvents) {
+    MatchSettings::Pin(GameMode::Battle, "hard");
+    engine->LoadStage("Level 1");
+    Frames(4);
+    GameManager::LevelEnded.Invoke(false);
+    const auto queue = Queue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0].params, StartParams(1, "Level 1", "hard", "battle"));
+    EXPECT_EQ(queue[1].params, FinishParams(1, "Level 1", "lose", 1, "hard", "battle"));
 }
 
 TEST_F(LevelFlowTest, LeavingAStageKillsItsTweensWithoutCompletingThem) {

@@ -90,6 +90,22 @@ TEST_F(GameMenuTest, ExperienceRoundsHalvesToEvenAndMaxIsOverwrittenLater) {
     EXPECT_FLOAT_EQ(menu.img_ExperienceProgress->fillAmount(), 0.05f);
 }
 
+TEST_F(GameMenuTest, ABattleShowsTheMonstersLeftInsteadOfTheTimer) {
+    GameObject& timer = scene.CreateGameObject("timerBox", &root);
+    GameObject& left = scene.CreateGameObject("leftBox", &root);
+    menu.grp_Timer = RefTo(&timer);
+    menu.grp_MonstersLeft = RefTo(&left);
+    menu.txt_MonstersLeft = Make<Text>(scene, "left", &left);
+    menu.ShowTimer(false);
+    EXPECT_FALSE(timer.activeSelf());
+    EXPECT_TRUE(left.activeSelf());
+    menu.UpdateMonstersLeft(4);
+    EXPECT_EQ(menu.txt_MonstersLeft->text, "4 LEFT");
+    menu.ShowTimer(true);
+    EXPECT_TRUE(timer.activeSelf());
+    EXPECT_FALSE(left.activeSelf());
+}
+
 TEST_F(GameMenuTest, InputGroupSwitchesBeforeTheCanvas) {
     menu.Hide();
     EXPECT_FALSE(input.activeSelf());
@@ -133,8 +149,16 @@ protected:
             row.txt_experience = Make<Text>(scene, "xp", &row.gameObject());
             row.leftBackground = Make<Image>(scene, "left", &row.gameObject());
             row.rightBackground = Make<Image>(scene, "right", &row.gameObject());
+            row.txt_note = Make<Text>(scene, "note", &row.gameObject());
             rows.push_back(&row);
         }
+        menu->grp_Solo = RefTo(&scene.CreateGameObject("solo", &root));
+        menu->grp_Solo->SetActive(false);
+        menu->txt_Score = Make<Text>(scene, "score", menu->grp_Solo.get());
+        menu->txt_Best = Make<Text>(scene, "best", menu->grp_Solo.get());
+        menu->grp_NewBest = RefTo(&scene.CreateGameObject("newBest", menu->grp_Solo.get()));
+        menu->btn_SaveReplay = Make<Button>(scene, "replay", &root);
+        menu->txt_SaveReplay = Make<Text>(scene, "replayLabel", &menu->btn_SaveReplay->gameObject());
         menu->txt_Reward = Make<Text>(scene, "reward", &root);
         menu->txt_TotalMoney = Make<Text>(scene, "total", &root);
         menu->btn_Next = Make<Button>(scene, "next", &root);
@@ -195,6 +219,39 @@ TEST_F(GameResultMenuTest, FewerThanSixRowsChangeNothingButRewardAndTotalStillSh
     EXPECT_EQ(menu->txt_TotalMoney->text, "-5");
 }
 
+TEST_F(GameResultMenuTest, ABattleBoardKeepsItsOrderAndNotesWhenEachWasEaten) {
+    const std::vector<PlayerResultInfo> ranked{{"You", 100, true}, {"Rex", 900, false}, {"Gor", 50, false},
+                                               {"Ank", 10, false}, {"Tri", 0, false},   {"Ste", 700, false}};
+    menu->SetBattlePlayers(ranked, {"standing", "5th out, 00:41", "4th out, 00:30"});
+    EXPECT_EQ(Board(), "You:100 Rex:900 Gor:50 Ank:10 Tri:0 Ste:700 ") << "as ranked, not by experience";
+    EXPECT_TRUE(menu->img_Win->enabled());
+    EXPECT_EQ(rows[1]->txt_note->text, "5th out, 00:41");
+    EXPECT_EQ(rows[3]->txt_note->text, "") << "rows without a note are cleared";
+}
+
+TEST_F(GameResultMenuTest, SoloShowsTheScoreAndTheBestInsteadOfTheBoard) {
+    for (bool isNewBest : {false, true}) {
+        menu->SetSoloScore(1234, 900, isNewBest);
+        EXPECT_FALSE(menu->leaderBoard->gameObject().activeSelf());
+        EXPECT_FALSE(menu->img_Win->enabled());
+        EXPECT_FALSE(menu->img_Lose->enabled());
+        EXPECT_TRUE(menu->grp_Solo->activeSelf());
+        EXPECT_EQ(menu->txt_Score->text, "1234");
+        EXPECT_EQ(menu->txt_Best->text, "BEST 900");
+        EXPECT_EQ(menu->grp_NewBest->activeSelf(), isNewBest);
+    }
+}
+
+TEST_F(GameResultMenuTest, TheReplayButtonAsksOnceAndThenSaysHowItWent) {
+    int asked = 0;
+    menu->ButtonSaveReplayClicked.Subscribe([&] { ++asked; });
+    EXPECT_TRUE(menu->btn_SaveReplay->Click());
+    menu->ShowReplaySaved("SAVED");
+    EXPECT_FALSE(menu->btn_SaveReplay->Click());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(menu->txt_SaveReplay->text, "SAVED");
+}
+
 TEST_F(GameResultMenuTest, NextButtonRaisesButtonNextClicked) {
     int next = 0;
     menu->ButtonNextClicked.Subscribe([&] { ++next; });
@@ -212,11 +269,12 @@ protected:
         auto& root = scene.CreateGameObject("start");
         menu = &root.AddComponent<StartGameMenu>();
         menu->canvas = RefTo(&root.AddComponent<Canvas>());
-        for (auto* b : {&menu->btn_Play, &menu->btn_Skins, &menu->btn_BuyPower, &menu->btn_BuySpeed, &menu->btn_BuyGrowth})
+        for (auto* b : {&menu->btn_Play, &menu->btn_Skins, &menu->btn_BuyPower, &menu->btn_BuySpeed, &menu->btn_BuyGrowth,
+                        &menu->btn_Mode, &menu->btn_Difficulty})
             *b = Make<Button>(scene, "button", &root);
         for (auto* t : {&menu->txt_PowerMultiplicationValue, &menu->txt_PowerPrice, &menu->txt_SpeedMultiplicationValue,
                         &menu->txt_SpeedPrice, &menu->txt_GrowthMultiplicationValue, &menu->txt_GrowthPrice,
-                        &menu->txt_Money})
+                        &menu->txt_Money, &menu->txt_ModeValue, &menu->txt_DifficultyValue})
             *t = Make<Text>(scene, "label", &root);
         menu->inp_Name = Make<InputField>(scene, "name", &root);
         scene.EndLoad();
@@ -226,6 +284,8 @@ protected:
         Listen(menu->ButtonBuyPowerClicked, "power");
         Listen(menu->ButtonBuySpeedClicked, "speed");
         Listen(menu->ButtonBuyGrowthClicked, "growth");
+        Listen(menu->ButtonModeClicked, "mode");
+        Listen(menu->ButtonDifficultyClicked, "difficulty");
     }
     void Listen(Event<>& e, std::string tag) {
         e.Subscribe([this, tag] { events.push_back(tag); });
@@ -242,7 +302,16 @@ TEST_F(StartGameMenuTest, EachButtonRaisesItsOwnEvent) {
     menu->btn_BuyPower->Click();
     menu->btn_Skins->Click();
     menu->btn_Play->Click();
-    EXPECT_EQ(events, (std::vector<std::string>{"growth", "speed", "power", "skins", "play"}));
+    menu->btn_Difficulty->Click();
+    menu->btn_Mode->Click();
+    EXPECT_EQ(events, (std::vector<std::string>{"growth", "speed", "power", "skins", "play", "difficulty", "mode"}));
+}
+
+TEST_F(StartGameMenuTest, ModeAndDifficultyShowInCapitals) {
+    menu->UpdateModeValue("battle");
+    menu->UpdateDifficultyValue("hard");
+    EXPECT_EQ(menu->txt_ModeValue->text, "BATTLE");
+    EXPECT_EQ(menu->txt_DifficultyValue->text, "HARD");
 }
 
 TEST_F(StartGameMenuTest, NameChangesComeFromTypingAndFromADifferentSavedName) {

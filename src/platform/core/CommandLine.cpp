@@ -27,12 +27,12 @@ const char* GameVersion() { return MEGASTOMP_VERSION; }
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Megastomp: a giant monster smashes a city in a timed match."};
     app.add_flag("--headless", o.headless, "Run without a window or audio device, with a fixed frame delta");
-    app.add_option("--stage", o.stage, "Stage to start on")->capture_default_str();
-    app.add_option("--seed", o.seed, "Seed of the run's random source")->capture_default_str();
+    auto* stage = app.add_option("--stage", o.stage, "Stage to start on")->capture_default_str();
+    auto* seed = app.add_option("--seed", o.seed, "Seed of the run's random source")->capture_default_str();
     app.add_option("--frames", o.frames, "Run N frames, then exit")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", o.seconds, "Run S seconds of game time, then exit")->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", o.dataDir, "Folder of the saved data and the analytics queue");
-    app.add_option("--input", o.inputScript, "Replay an input script")->check(CLI::ExistingFile);
+    auto* input = app.add_option("--input", o.inputScript, "Play an input script")->check(CLI::ExistingFile);
     CLI::Option* autoplay =
         app.add_option("--autoplay", o.autoplayProfile, "Let the built-in driver play: Play, steer, Next")
             ->expected(0, 1)
@@ -46,6 +46,20 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--screenshot", o.screenshot, "Windowed: save the frame as PNG after --frames frames, then exit");
     app.add_flag("--verbose", o.verbose, "Print the game's debug log");
     app.set_version_flag("--version", std::string("megastomp ") + GameVersion(), "Print the game's version and exit");
+    auto* mode = app.add_option("--mode", o.mode, "Play this mode for the run (the saved choice stays)")
+                     ->check(CLI::IsMember({"classic", "battle", "solo"}));
+    auto* difficulty = app.add_option("--difficulty", o.difficulty, "Play this difficulty for the run (the saved choice stays)")
+                           ->check(CLI::IsMember({"easy", "normal", "hard"}));
+    app.add_option("--record", o.recordFile, "Write the run down as a replay in FILE");
+    // A replay brings its own seed, stage, mode, difficulty and input.
+    app.add_option("--replay", o.replayFile, "Play a replay: the recorded match again")
+        ->check(CLI::ExistingFile)
+        ->excludes(input)
+        ->excludes(autoplay)
+        ->excludes(seed)
+        ->excludes(stage)
+        ->excludes(mode)
+        ->excludes(difficulty);
     try {
         app.parse(argc, argv);
         o.autoplay = autoplay->count() > 0;

@@ -24,6 +24,10 @@ struct AppOptions {
     bool printSaves = false;
     std::string screenshot;
     bool verbose = false;
+    std::string mode;        // empty: the saved choice
+    std::string difficulty;  // empty: the saved choice
+    std::string recordFile;  // write the run down as a replay
+    std::string replayFile;  // play a replay
 };
 
 // Parses argv. Returns an exit code when the program should stop now (0 after --help,

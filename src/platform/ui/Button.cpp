@@ -17,6 +17,7 @@ bool Button::IsClickable() const {
 
 bool Button::Click() {
     if (!IsClickable()) return false;
+    if (Clicked.HasSubscribers()) Clicked.Invoke(*this);
     onClick.Invoke();
     return true;
 }

@@ -8,6 +8,10 @@ namespace mega {
 
 class Button : public Component {
 public:
+    // Every click that goes through, on any button, before its own listeners run: what a replay
+    // recorder writes down, whoever clicked (a finger, a script, the autoplay driver).
+    static inline Event<Button&> Clicked;
+
     Event<> onClick;
     bool interactable = true;
 

@@ -77,9 +77,18 @@ void InputField::SetText(const std::string& value) {
     onValueChanged.Invoke(text_);
 }
 
-void InputField::TypeCharacter(const std::string& utf8Char) { SetText(text_ + utf8Char); }
+void InputField::TypeCharacter(const std::string& utf8Char) {
+    if (Edited.HasSubscribers()) Edited.Invoke(*this, Edit::Type, utf8Char);
+    SetText(text_ + utf8Char);
+}
+
+void InputField::Clear() {
+    if (Edited.HasSubscribers()) Edited.Invoke(*this, Edit::Clear, "");
+    SetText("");
+}
 
 void InputField::Backspace() {
+    if (Edited.HasSubscribers()) Edited.Invoke(*this, Edit::Erase, "");
     if (text_.empty()) return;
     size_t end = text_.size() - 1;
     while (end > 0 && IsContinuation(static_cast<unsigned char>(text_[end]))) --end;

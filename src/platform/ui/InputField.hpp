@@ -11,6 +11,12 @@ namespace mega {
 
 class InputField : public Component {
 public:
+    // What a person (or a script) does to a field: typing, erasing the last character, clearing.
+    enum class Edit { Type, Erase, Clear };
+    // Every such edit on any field, as it is made, with the typed text: what a replay recorder
+    // writes down. Text set from code is no edit.
+    static inline Event<InputField&, Edit, const std::string&> Edited;
+
     Event<std::string> onValueChanged;
     int characterLimit = 0;  // 0 = unlimited
     bool interactable = true;
@@ -26,7 +32,7 @@ public:
     void TypeCharacter(const std::string& utf8Char);
     // Removes the last character.
     void Backspace();
-    void Clear() { SetText(""); }
+    void Clear();
     // Whether typing reaches the field now (interactable, enabled and on an active object).
     bool IsEditable() const;
 
