@@ -137,12 +137,13 @@ def page(summary, images):
         "<tr class='%s'><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td></tr>" % (
             "ok" if t["met"] else "miss", html.escape(t["target"]), html.escape(t["stage"]),
             cell(t["low"]), cell(t["high"]), cell(t["value"])) for t in summary["targets"])
-    heads = ["stage", "profile", "variant", "matches", "first", "95 % CI", "player level (median)",
+    heads = ["stage", "profile", "variant", "mode", "difficulty", "matches", "first", "95 % CI", "player level (median)",
              "best rival level (median)", "row 11", "top level", "playerDied + allRivalsDead", "buildings' share",
              "longest drought (median s)"]
     body = "".join(
         "<tr>" + "".join("<td>%s</td>" % cell(v) for v in (
-            g["stage"], g["profile"], g["variant"], g["matches"], "%.1f %%" % (100 * g["firstRate"]),
+            g["stage"], g["profile"], g["variant"].split("/")[0], g["mode"], g["difficulty"], g["matches"],
+            "%.1f %%" % (100 * g["firstRate"]),
             "%.1f-%.1f %%" % (100 * g["firstRateCI"][0], 100 * g["firstRateCI"][1]), g["playerLevelMedian"],
             g["bestRivalLevelMedian"], "%.1f %%" % (100 * g["rowReached"][11]), "%.1f %%" % (100 * g["topLevelRate"]),
             "%.1f %%" % (100 * g["earlyEndRate"]), "%.1f %%" % (100 * g["buildingsShare"]),

@@ -112,5 +112,21 @@ class TargetsTest(unittest.TestCase):
         self.assertNotIn(("good finishes first", "Level 2"), rows)
 
 
+class ModesTest(unittest.TestCase):
+    def test_every_variant_plays_each_mode_and_difficulty_and_the_plain_one_keeps_its_name(self):
+        import importlib.machinery
+        import importlib.util
+        path = os.path.join(os.path.dirname(stats.__file__), "balance")
+        loader = importlib.machinery.SourceFileLoader("balance", path)
+        balance = importlib.util.module_from_spec(importlib.util.spec_from_loader("balance", loader))
+        loader.exec_module(balance)
+        flags, settings = balance.with_modes({"default": [], "shop": ["--shop"]}, ["classic", "battle"], ["normal", "hard"])
+        self.assertEqual(sorted(flags), ["default", "default/battle", "default/battle/hard", "default/hard",
+                                         "shop", "shop/battle", "shop/battle/hard", "shop/hard"])
+        self.assertEqual(flags["shop/battle/hard"], ["--shop", "--mode", "battle", "--difficulty", "hard"])
+        self.assertEqual(settings["default"], ("classic", "normal"))
+        self.assertEqual(settings["shop/hard"], ("classic", "hard"))
+
+
 if __name__ == "__main__":
     unittest.main()
