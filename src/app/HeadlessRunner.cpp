@@ -14,7 +14,7 @@ namespace {
 // With no limit given, a run ends this long after the work is done (a script ran out, or the
 // autoplayed match showed its results), so the results screen is seen for a moment.
 constexpr double kIdleGrace = 2.0;
-// A run that never finishes a match still ends.
+// A run that never finishes a match still ends (after this long per match asked for).
 constexpr double kSafetyLimit = 3600.0;
 
 }  // namespace
@@ -34,7 +34,8 @@ void HeadlessRunner::BeforeFrame(double now) {
     }
     // Without limits autoplay stays on the first results; with them it plays on.
     bool unlimited = options_.frames < 0 && options_.seconds < 0;
-    if (autoplay_) autoplay_->BeforeFrame(*scene, now, !unlimited);
+    bool moreMatches = options_.matches > recorder_.matchesFinished();
+    if (autoplay_) autoplay_->BeforeFrame(*scene, now, !unlimited || moreMatches);
 }
 
 void HeadlessRunner::AfterFrame(double frameMs) {
@@ -45,12 +46,14 @@ void HeadlessRunner::AfterFrame(double frameMs) {
 
 bool HeadlessRunner::ShouldStop(double now) const {
     if (quit_ || engine_.quitRequested()) return true;
+    if (options_.matches > 0 && recorder_.matchesFinished() >= options_.matches) return true;
     if (options_.frames >= 0) return engine_.framesRun() >= options_.frames;
     if (options_.seconds >= 0) return Time::time() >= options_.seconds - 1e-6;
-    if (now >= kSafetyLimit) return true;
+    if (now >= kSafetyLimit * static_cast<double>(std::max(1L, options_.matches))) return true;
     bool scriptDone = !script_ || script_->Exhausted();
     if (!scriptDone || recorder_.matchRunning()) return false;
-    if (autoplay_) return recorder_.matchesFinished() > 0 && now - lastActivity_ >= kIdleGrace;
+    if (autoplay_)
+        return options_.matches < 0 && recorder_.matchesFinished() > 0 && now - lastActivity_ >= kIdleGrace;
     return now - lastActivity_ >= kIdleGrace;
 }
 

@@ -1,5 +1,7 @@
 #include "app/MatchRecorder.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "characters/BaseCharacter.hpp"
@@ -21,6 +23,16 @@ const char* EndReason(const GameManager& game) {
     if (game.currentTime <= 0) return "timer";
     if (!game.character.IsNull() && game.character->IsDeathed()) return "playerDied";
     return "allRivalsDead";
+}
+
+// The process's resident memory, for soak runs that watch it across matches; 0 if unknown.
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 JsonValue EarningJson(const MatchStats::Earning& earning) {
@@ -151,6 +163,7 @@ void MatchRecorder::Complete(Scene& scene) {
     GameManager* game = scene.FindObjectOfType<GameManager>();
     int total = game && game->loaderSaver ? game->loaderSaver->LoadTotalMoney() : 0;
     pending_["totalMoney"] = total;
+    pending_["rssKb"] = ResidentKb();
     char line[64];
     std::snprintf(line, sizeof line, "Total money: %d\n", total);
     lastTable_ += line;

@@ -20,7 +20,7 @@ constexpr float kCheckPeriod = 0.2f;  // real seconds: a paused game keeps check
 void LookTroughBuildings::Start() { StartSequence(Check()); }
 
 Sequence LookTroughBuildings::Check() {
-    co_await WaitForSecondsRealtime(kCheckPeriod);
+    co_await WaitForSecondsRealtime{kCheckPeriod};
     Ray ray = _mainCamera->ViewportPointToRay(_mainCamera->WorldToViewportPoint(playerTransform->position()));
     RaycastHit hit;
     if (Physics::Raycast(ray, hit)) {

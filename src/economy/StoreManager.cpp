@@ -38,17 +38,17 @@ bool StoreManager::Pay(int price) {
 }
 
 void StoreManager::BuyPower() {
-    if (Pay(GetPowerPrice())) loaderSaver->SavePowerLevel(loaderSaver->LoadPowerLevel() + 1);
+    if (Pay(GetPowerPrice())) loaderSaver->SavePowerLevel(Mathf::SaturatingAdd(loaderSaver->LoadPowerLevel(), 1));
     UpdateUI();
 }
 
 void StoreManager::BuyGrowth() {
-    if (Pay(GetGrowthPrice())) loaderSaver->SaveGrowthLevel(loaderSaver->LoadGrowthLevel() + 1);
+    if (Pay(GetGrowthPrice())) loaderSaver->SaveGrowthLevel(Mathf::SaturatingAdd(loaderSaver->LoadGrowthLevel(), 1));
     UpdateUI();
 }
 
 void StoreManager::BuySpeed() {
-    if (Pay(GetSpeedPrice())) loaderSaver->SaveSpeedLevel(loaderSaver->LoadSpeedLevel() + 1);
+    if (Pay(GetSpeedPrice())) loaderSaver->SaveSpeedLevel(Mathf::SaturatingAdd(loaderSaver->LoadSpeedLevel(), 1));
     UpdateUI();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/ComponentRegistry.hpp"
 #include "platform/core/FieldBinder.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/tween/TweenEngine.hpp"
 #include "population/BotGenerator.hpp"
 #include "population/NPCGenerator.hpp"
@@ -185,7 +186,7 @@ void GameManager::FinishGame() {
 
     const int reward = character->GetMoney();
     if (results) results->SetReward(reward);
-    loaderSaver->SaveTotalMoney(loaderSaver->LoadTotalMoney() + reward);
+    loaderSaver->SaveTotalMoney(Mathf::SaturatingAdd(loaderSaver->LoadTotalMoney(), reward));
     if (results) results->SetTotalMoney(loaderSaver->LoadTotalMoney());
 }
 

@@ -83,7 +83,6 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    std::shared_ptr<GameObject> owner_;  // keeps the object's data readable while referenced
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // its object's, kept here as it is asked for all the time
     std::string typeName_;
