@@ -7,6 +7,7 @@
 
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/StageLoader.hpp"
 #include "platform/core/Time.hpp"
 
 namespace mega {
@@ -59,17 +60,29 @@ bool HeadlessRunner::ShouldStop(double now) const {
 
 int HeadlessRunner::Run() {
     double now = 0;
-    while (!ShouldStop(now)) {
-        BeforeFrame(now);
-        if (quit_) break;
-        auto start = std::chrono::steady_clock::now();
-        engine_.Step(kFrameDelta);
-        auto end = std::chrono::steady_clock::now();
-        AfterFrame(std::chrono::duration<double, std::milli>(end - start).count());
-        now += kFrameDelta;
+    try {
+        while (!ShouldStop(now)) {
+            BeforeFrame(now);
+            if (quit_) break;
+            auto start = std::chrono::steady_clock::now();
+            engine_.Step(kFrameDelta);
+            auto end = std::chrono::steady_clock::now();
+            AfterFrame(std::chrono::duration<double, std::milli>(end - start).count());
+            now += kFrameDelta;
+        }
+    } catch (const StageError&) {
+        // The next stage would not load: the match that led to it is still over and paid.
+        PrintResults();
+        WriteReport();
+        throw;
     }
-    if (recorder_.matchesFinished() > 0) std::printf("%s", recorder_.LastResultsTable().c_str());
+    PrintResults();
     return WriteReport() ? 0 : 1;
+}
+
+void HeadlessRunner::PrintResults() const {
+    if (recorder_.matchesFinished() > 0) std::printf("%s", recorder_.LastResultsTable().c_str());
+    std::fflush(stdout);
 }
 
 bool HeadlessRunner::WriteReport() const {

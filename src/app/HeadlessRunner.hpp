@@ -32,6 +32,8 @@ public:
     std::function<void(JsonValue&)> extendReport;
 
 private:
+    void PrintResults() const;
+
     Engine& engine_;
     AppOptions options_;
     std::unique_ptr<InputScript> script_;

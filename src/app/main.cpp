@@ -8,6 +8,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/InputScript.hpp"
 #include "app/WindowedRunner.hpp"
+#include "match/GameManager.hpp"
 #include "platform/core/CommandLine.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     }
 
     Random::InitState(options.seed);
+    // A headless run plays matches: a stage without its controller would run an hour showing
+    // nothing. Windowed, any stage can be looked at.
+    if (options.headless) StageLoader::RequireInEveryStage(DemangledTypeName(typeid(GameManager)));
     StageLoader::SetAssetsRoot(options.assetsDir);
     Resources::SetRoot(options.assetsDir);
     PersistentStore::SetCurrent(PersistentStore::Open(options.dataDir));

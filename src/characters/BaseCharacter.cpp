@@ -146,6 +146,12 @@ void BaseCharacter::HandleLevelIsMax() {
 
 void BaseCharacter::HandleAnimationDeathEnded() { OnAnimationDeathEnd(); }
 
+// The parts every monster is made of: its growth, its purse and its body.
+void BaseCharacter::Validate(const StageCheck& check) const {
+    check.Require("growth", growth);
+    check.Require("moneyStorage", moneyStorage);
+}
+
 void BaseCharacter::Reflect(FieldBinder& f) {
     f("growth", growth);
     f("dash", dash);

@@ -15,6 +15,7 @@ class GameObject;
 class Transform;
 class Scene;
 class FieldBinder;
+class StageCheck;
 class Collider;
 struct Collision;
 
@@ -77,6 +78,10 @@ public:
 
     // Fields by the names stage files use. Derived classes call their base's Reflect first.
     virtual void Reflect(FieldBinder&) {}
+    // Checks what Reflect cannot check field by field, once the stage is built and before
+    // anything runs: a reference the component cannot do without, a list that must not be
+    // empty, a value that must fit another. Derived classes call their base's Validate first.
+    virtual void Validate(const StageCheck&) const {}
 
     std::shared_ptr<Component> SharedFromThis() { return shared_from_this(); }
 
