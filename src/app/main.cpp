@@ -24,7 +24,8 @@ using namespace mega;
 namespace {
 
 int PrintSaves(const std::string& dataDir) {
-    auto store = PersistentStore::Open(dataDir);
+    // Only looking: nothing is created, moved aside or changed.
+    auto store = PersistentStore::OpenForReading(dataDir);
     std::cout << store->ToJson() << "\n";
     return 0;
 }

@@ -46,8 +46,8 @@ void GameObject::Attach(std::shared_ptr<Component> c, unsigned entryPoints, cons
     c->gameObject_ = this;
     c->transform_ = transform_;
     c->entryPoints_ = entryPoints;
-    c->typeName_ = typeName.empty() ? DemangledTypeName(typeid(*c)) : typeName;
     Component& ref = *c;
+    c->typeName_ = typeName.empty() ? DemangledTypeName(typeid(ref)) : typeName;
     components_.push_back(std::move(c));
     scene_->Register(ref);
 }
