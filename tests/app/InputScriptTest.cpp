@@ -25,6 +25,12 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
         {"at 1 type inp_Name\n", "s.txt:1: expected 'type NAME TEXT'"},
         {"at 5 quit\nat 4 quit\n", "s.txt:2: times must not go backwards"},
         {"at 1 quit now\n", "s.txt:1: expected 'quit' alone"},
+        // Times are plain decimal seconds within a day.
+        {"at 0x10 quit\n", "s.txt:1: bad time '0x10' (expected seconds in plain decimal, from 0 to 86400)"},
+        {"at 1e308 quit\n", "s.txt:1: bad time '1e308'"},
+        {"at 90000 quit\n", "s.txt:1: bad time '90000'"},
+        {"at inf quit\n", "s.txt:1: bad time 'inf'"},
+        {"at 1 stick 0x1 0\n", "s.txt:1: expected 'stick X Y' with X and Y in [-1, 1]"},
     };
     for (const Case& c : cases) {
         InputScript script;
