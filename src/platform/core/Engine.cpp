@@ -2,7 +2,20 @@
 
 #include "platform/core/StageLoader.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace mega {
+namespace {
+// A stage is the bulk of what the game holds: once it is gone, hand its pages back to the system
+// rather than keeping them for the next one, so the process is the size of what it holds now.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+}  // namespace
 
 Engine::Engine() { instance_ = this; }
 
@@ -16,6 +29,7 @@ void Engine::LoadStage(const std::string& name) {
     if (scene_) {
         if (onStageUnloading) onStageUnloading(*scene_);
         scene_.reset();
+        ReleaseFreedMemory();
     }
     scene_ = std::make_unique<Scene>(name);
     Scene::SetCurrent(scene_.get());
