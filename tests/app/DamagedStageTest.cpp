@@ -72,6 +72,17 @@ Damage Field(const char* name, const char* type, const char* field, json value, 
             }};
 }
 
+// Moves the object holding the first component of `type`; `expected` follows the object's path.
+Damage Moved(const char* name, const char* type, json position, const char* expected) {
+    return {name, [=](json& stage, std::string&) {
+                std::string path;
+                FindComponentInStage(stage, type, path);
+                const std::string object = path.substr(0, path.find("/components"));
+                stage[json::json_pointer(object)]["position"] = position;
+                return object + expected;
+            }};
+}
+
 Damage LevelRow(const char* name, const char* field, json value, const char* expected) {
     return {name, [=](json& stage, std::string&) {
                 std::string path;
@@ -137,22 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                    s["settings"]["agentRadius"] = 0;
                    return std::string("/settings/agentRadius: expected a number in [0.05, 50], got 0");
                }},
-        Damage{"GroundAt1e308",
-               [](json& s, std::string&) {
-                   std::string path;
-                   FindComponentInStage(s, "BoxCollider", path);
-                   std::string object = path.substr(0, path.find("/components"));
-                   s[json::json_pointer(object)]["position"] = {1e308, 0, 0};
-                   return object + "/position/0: expected a number of at most 3.40282e+38 in size, got 1e+308";
-               }},
-        Damage{"BuildingBeyondTheWorld",
-               [](json& s, std::string&) {
-                   std::string path;
-                   FindComponentInStage(s, "Building", path);
-                   std::string object = path.substr(0, path.find("/components"));
-                   s[json::json_pointer(object)]["position"] = {3000, 0, 0};
-                   return object + "/position: expected a position in [-2000, 2000] on each axis, got 3000";
-               }},
+        Moved("GroundAt1e308", "BoxCollider", {1e308, 0, 0},
+              "/position/0: expected a number of at most 3.40282e+38 in size, got 1e+308"),
+        Moved("BuildingBeyondTheWorld", "Building", {3000, 0, 0},
+              "/position: expected a position in [-2000, 2000] on each axis, got 3000"),
         Damage{"HugeCollider",
                [](json& s, std::string&) {
                    std::string path;
