@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "platform/core/ComponentRegistry.hpp"
@@ -152,10 +152,11 @@ public:
     };
     struct Built {
         GameObject* object;
-        std::string file;
-        std::string path;
+        Place place;
     };
+    // Each component's place, in the order the file gives them (so checks fail in file order).
     std::map<const Component*, Place> places_;
+    std::vector<const Component*> placed_;
     std::vector<Built> built_;
     int depth_ = 0;
 };
@@ -201,9 +202,7 @@ namespace {
 void Expect(StageBuilder& b, const FieldBinder::Cursor& c, bool ok, const char* expected) {
     if (!ok) b.Fail(c.path, std::string("expected ") + expected + ", got " + TypeOf(J(c)));
 }
-}  // namespace
 
-namespace {
 // Every number the engine keeps as a float must be one: 1e300 would become infinity.
 float FloatOf(StageBuilder& b, const Json& j, const std::string& path) {
     const double v = j.get<double>();
@@ -375,7 +374,7 @@ void StageBuilder::BindComponent(Component& c, const Json& j, const std::string&
     const bool typeIsField = j.contains("component");
     FieldBinder binder(*this, {&j, path}, {"component", typeIsField ? "component" : "type"});
     // The last place that set the component is the one its checks name.
-    places_[&c] = {currentFile_, path};
+    if (places_.insert_or_assign(&c, Place{currentFile_, path}).second) placed_.push_back(&c);
     c.Reflect(binder);
     if (auto it = j.find("enabled"); it != j.end()) {
         if (!it->is_boolean()) Fail(path + "/enabled", "expected a boolean, got " + TypeOf(*it));
@@ -433,7 +432,7 @@ GameObject& StageBuilder::BuildObject(const Json& j, const std::string& path, Ga
     GameObject* object = nullptr;
     // Outer objects first, and a template copy by where it is placed rather than its file.
     const size_t slot = built_.size();
-    built_.push_back({nullptr, currentFile_, path});
+    built_.push_back({nullptr, {currentFile_, path}});
     if (auto it = j.find("template"); it != j.end()) {
         if (!it->is_string()) Fail(path + "/template", "expected a template path, got " + TypeOf(*it));
         Prefab prefab = LoadPrefabChecked(it->get<std::string>(), path + "/template");
@@ -549,15 +548,17 @@ void StageBuilder::ResolveReferences() {
 // checks; then the component classes a playable stage must hold.
 void StageBuilder::CheckBuilt(bool validateComponents, const std::vector<std::string>& requiredTypes) {
     for (const Built& b : built_) {
-        currentFile_ = b.file;
-        InRange(*this, b.object->transform().position(), kPositionRange, b.path, "a world position");
+        currentFile_ = b.place.file;
+        InRange(*this, b.object->transform().position(), kPositionRange, b.place.path, "a world position");
     }
     if (validateComponents)
-        for (const auto& [component, place] : places_)
-            if (!component->IsDestroyed()) component->Validate(StageCheck(place.file, place.path));
+        for (const Component* c : placed_) {
+            const Place& place = places_.at(c);
+            if (!c->IsDestroyed()) c->Validate(StageCheck(place.file, place.path));
+        }
     currentFile_ = fileName_;
     for (const std::string& type : requiredTypes) {
-        bool found = std::any_of(places_.begin(), places_.end(), [&](const auto& p) { return p.first->TypeName() == type; });
+        bool found = std::any_of(placed_.begin(), placed_.end(), [&](const Component* c) { return c->TypeName() == type; });
         if (!found) Fail("/objects", "expected a " + type + " component in the stage");
     }
 }
