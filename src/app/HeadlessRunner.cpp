@@ -23,6 +23,8 @@ constexpr double kSafetyLimit = 3600.0;
 HeadlessRunner::HeadlessRunner(Engine& engine, const AppOptions& options, std::unique_ptr<InputScript> script)
     : engine_(engine), options_(options), script_(std::move(script)) {
     if (options_.autoplay) autoplay_ = std::make_unique<AutoplayDriver>(options_.seed);
+    // Held for the whole run: taken once now, not piece by piece among the stages' memory.
+    frameMs_.Reserve(FrameTimes::kMaxSamples);
 }
 
 void HeadlessRunner::BeforeFrame(double now) {

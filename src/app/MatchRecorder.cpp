@@ -25,8 +25,10 @@ const char* EndReason(const GameManager& game) {
     return "allRivalsDead";
 }
 
-// The process's resident memory, for soak runs that watch it across matches; 0 if unknown.
+// The process's resident memory, for soak runs that watch it across matches; 0 if unknown. Read
+// without what the allocator keeps cached, so that it follows what the game holds.
 long ResidentKb() {
+    Engine::ReleaseFreedMemory();
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
@@ -163,11 +165,15 @@ void MatchRecorder::Complete(Scene& scene) {
     GameManager* game = scene.FindObjectOfType<GameManager>();
     int total = game && game->loaderSaver ? game->loaderSaver->LoadTotalMoney() : 0;
     pending_["totalMoney"] = total;
+    pending_["rssKbAtStart"] = rssAtStart_;
     pending_["rssKb"] = ResidentKb();
     char line[64];
     std::snprintf(line, sizeof line, "Total money: %d\n", total);
     lastTable_ += line;
-    matches_.push_back(pending_);
+    // Kept as text: a long run holds one block per match rather than a tree of small pieces
+    // spread through the memory of the stages it played.
+    matches_.push_back(JsonValue::Verbatim(pending_.Dump(0)));
+    pending_ = JsonValue();
     hasPending_ = false;
 }
 
@@ -186,7 +192,10 @@ void MatchRecorder::AfterFrame(Scene& scene) {
     // The total is read after the frame in which the match ended, once the reward is saved.
     if (hasPending_) Complete(scene);
     FollowStage(scene);
+    const bool wasPlaying = playing_;
     playing_ = game_.Exists() && game_->isPlay;
+    // What the process holds as a match begins: everything before it, and a fresh stage.
+    if (playing_ && !wasPlaying) rssAtStart_ = ResidentKb();
 }
 
 JsonValue MatchRecorder::Matches() const {

@@ -46,6 +46,7 @@ private:
     bool hasPending_ = false;
     std::string lastTable_;
     bool playing_ = false;
+    long rssAtStart_ = 0;
     Event<bool>::Token token_ = 0;
     MatchStats stats_;
     // The stage's match controller; when it goes, its stage went with it.

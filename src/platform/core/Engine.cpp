@@ -7,17 +7,21 @@
 #endif
 
 namespace mega {
-namespace {
-// A stage is the bulk of what the game holds: once it is gone, hand its pages back to the system
-// rather than keeping them for the next one, so the process is the size of what it holds now.
-void ReleaseFreedMemory() {
+void Engine::ReleaseFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
 }
-}  // namespace
 
-Engine::Engine() { instance_ = this; }
+Engine::Engine() {
+    instance_ = this;
+#ifdef __GLIBC__
+    // The game runs on one thread; the navmesh build borrows workers for a moment. glibc would
+    // give each worker an arena of its own, holding on to a share of every stage it built; with
+    // one, a stage's memory sits together and goes back as a whole when the stage unloads.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 Engine::~Engine() {
     if (scene_ && onStageUnloading) onStageUnloading(*scene_);
