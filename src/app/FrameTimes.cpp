@@ -1,14 +1,25 @@
 #include "app/FrameTimes.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 namespace mega {
 
-double FrameTimes::Mean() const {
-    if (ms_.empty()) return 0;
-    return std::accumulate(ms_.begin(), ms_.end(), 0.0) / static_cast<double>(ms_.size());
+// Reservoir sampling: once full, the n-th frame replaces a random kept one with chance
+// kMaxSamples / n, which keeps every frame equally likely to be in the sample.
+void FrameTimes::Add(double ms) {
+    ++count_;
+    sum_ += ms;
+    if (ms_.size() < kMaxSamples) {
+        ms_.push_back(ms);
+        return;
+    }
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    if (std::size_t slot = state_ % count_; slot < kMaxSamples) ms_[slot] = ms;
 }
+
+double FrameTimes::Mean() const { return count_ == 0 ? 0 : sum_ / static_cast<double>(count_); }
 
 double FrameTimes::Median() const {
     if (ms_.empty()) return 0;

@@ -1,16 +1,22 @@
 #pragma once
 // The time each simulated frame took, in milliseconds, and the figures the report and the
 // benchmarks print from it.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace mega {
 
 class FrameTimes {
 public:
-    void Add(double ms) { ms_.push_back(ms); }
-    void Reserve(std::size_t frames) { ms_.reserve(frames); }
-    std::size_t count() const { return ms_.size(); }
+    // Every frame is kept up to this many (a few matches); beyond, a uniform sample of this many
+    // stands for all of them, so a run of any length holds the same memory. The mean stays exact.
+    static constexpr std::size_t kMaxSamples = 1 << 14;
+
+    void Add(double ms);
+    void Reserve(std::size_t frames) { ms_.reserve(std::min(frames, kMaxSamples)); }
+    std::size_t count() const { return count_; }
 
     // All of these are 0 for no frames.
     double Mean() const;
@@ -19,6 +25,9 @@ public:
 
 private:
     std::vector<double> ms_;
+    std::size_t count_ = 0;
+    double sum_ = 0;
+    uint64_t state_ = 0x9E3779B97F4A7C15ull;  // its own numbers: never the game's random source
 };
 
 }  // namespace mega

@@ -11,6 +11,7 @@
 #include "platform/camera/Camera.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/StageLoader.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/window/Input.hpp"
 #include "ui/GameResultMenu.hpp"
@@ -20,7 +21,7 @@ namespace {
 // With no limit given, a run ends this long after the work is done (a script ran out, or the
 // autoplayed match showed its results), so the results screen is seen for a moment.
 constexpr double kIdleGrace = 2.0;
-// A run that never finishes a match still ends.
+// A run that never finishes a match still ends (after this long per match asked for).
 constexpr double kSafetyLimit = 3600.0;
 
 // What a replay checks of each match: the report's entry, which holds every figure of it.
@@ -55,6 +56,8 @@ HeadlessRunner::HeadlessRunner(Engine& engine, const AppOptions& options, std::u
         };
         script_->onCheck = [this](const std::string& digest) { CheckMatch(digest); };
     }
+    // Held for the whole run: taken once now, not piece by piece among the stages' memory.
+    frameMs_.Reserve(FrameTimes::kMaxSamples);
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -74,7 +77,8 @@ void HeadlessRunner::BeforeFrame() {
     }
     // Without limits autoplay stays on the first results; with them it plays on.
     bool unlimited = options_.frames < 0 && options_.seconds < 0;
-    if (autoplay_) autoplay_->BeforeFrame(*scene, now_, !unlimited);
+    bool moreMatches = options_.matches > recorder_.matchesFinished();
+    if (autoplay_) autoplay_->BeforeFrame(*scene, now_, !unlimited || moreMatches);
 }
 
 // A replay plays in the view it was recorded in (none: the stage camera's own); a live run in
@@ -104,12 +108,14 @@ void HeadlessRunner::RecordFinishedMatches() {
 bool HeadlessRunner::ShouldStop() const {
     const double now = now_;
     if (quit_ || engine_.quitRequested()) return true;
+    if (options_.matches > 0 && recorder_.matchesFinished() >= options_.matches) return true;
     if (options_.frames >= 0) return engine_.framesRun() >= options_.frames;
     if (options_.seconds >= 0) return Time::time() >= options_.seconds - 1e-6;
-    if (now >= kSafetyLimit) return true;
+    if (now >= kSafetyLimit * static_cast<double>(std::max(1L, options_.matches))) return true;
     bool scriptDone = !script_ || script_->Exhausted();
     if (!scriptDone || recorder_.matchRunning()) return false;
-    if (autoplay_) return recorder_.matchesFinished() > 0 && now - lastActivity_ >= kIdleGrace;
+    if (autoplay_)
+        return options_.matches < 0 && recorder_.matchesFinished() > 0 && now - lastActivity_ >= kIdleGrace;
     return now - lastActivity_ >= kIdleGrace;
 }
 
@@ -128,8 +134,15 @@ void HeadlessRunner::StepFrame() {
 }
 
 int HeadlessRunner::Run() {
-    while (!ShouldStop()) StepFrame();
-    if (recorder_.matchesFinished() > 0) std::printf("%s", recorder_.LastResultsTable().c_str());
+    try {
+        while (!ShouldStop()) StepFrame();
+    } catch (const StageError&) {
+        // The next stage would not load: the match that led to it is still over and paid.
+        PrintResults();
+        WriteReport();
+        throw;
+    }
+    PrintResults();
     return WriteReport() && !diverged_ ? 0 : 1;
 }
 
@@ -173,6 +186,11 @@ bool HeadlessRunner::WriteRecording() const {
     return false;
 }
 
+void HeadlessRunner::PrintResults() const {
+    if (recorder_.matchesFinished() > 0) std::printf("%s", recorder_.LastResultsTable().c_str());
+    std::fflush(stdout);
+}
+
 bool HeadlessRunner::WriteReport() const {
     // A timeline that could not be written fails the run as a report would.
     if (timeline_ && !timeline_->ok()) return false;
@@ -187,6 +205,7 @@ bool HeadlessRunner::WriteReport() const {
     perf["meanMs"] = frameMs_.Mean();
     perf["medianMs"] = frameMs_.Percentile(0.5);
     perf["p99Ms"] = frameMs_.Percentile(0.99);
+    perf["memory"] = recorder_.MemoryJson();
     report["perf"] = perf;
     if (extendReport) extendReport(report);
     std::ofstream out(options_.reportFile);

@@ -61,6 +61,7 @@ private:
     void CheckMatch(const std::string& digest);
     void FollowResults();
     void SaveReplayFromResults();
+    void PrintResults() const;
 
     Engine& engine_;
     AppOptions options_;

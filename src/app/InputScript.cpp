@@ -1,6 +1,7 @@
 #include "app/InputScript.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -13,11 +14,23 @@
 
 namespace mega {
 namespace {
+// A day of game time: no run lasts longer.
+constexpr double kMaxTime = 86400;
+
+// Plain decimal only ("2", "-0.5", "66.25"): no hex, exponents, infinities or NaN.
 bool ParseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    size_t i = s.size() > 1 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    size_t digits = 0, points = 0;
+    for (size_t k = i; k < s.size(); ++k) {
+        if (std::isdigit(static_cast<unsigned char>(s[k]))) ++digits;
+        else if (s[k] == '.' && points == 0)
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || digits > 12) return false;
+    out = std::strtod(s.c_str(), nullptr);
+    return true;
 }
 
 // Exactly two numbers and nothing after them.
@@ -84,7 +97,9 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         InputCommand c;
         c.line = number;
         if (at != "at") return fail("expected 'at TIME COMMAND ...'");
-        if (!ParseNumber(when, c.time) || c.time < 0) return fail("bad time '" + when + "'");
+        if (!ParseNumber(when, c.time) || c.time < 0 || c.time > kMaxTime)
+            return fail("bad time '" + when + "' (expected seconds in plain decimal, from 0 to " +
+                        std::to_string(static_cast<int>(kMaxTime)) + ")");
         if (!commands_.empty() && c.time < commands_.back().time) return fail("times must not go backwards");
         std::string rest;
         std::getline(words, rest);

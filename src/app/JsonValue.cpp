@@ -70,6 +70,8 @@ void JsonValue::DumpTo(std::string& out, int indent, int depth) const {
         }
     } else if (auto* s = std::get_if<std::string>(&v_)) {
         Escape(out, *s);
+    } else if (auto* t = std::get_if<Text>(&v_)) {
+        out += t->json;
     } else if (auto* a = std::get_if<Array>(&v_)) {
         out += '[';
         for (size_t i = 0; i < a->size(); ++i) {
@@ -79,8 +81,8 @@ void JsonValue::DumpTo(std::string& out, int indent, int depth) const {
         }
         if (!a->empty()) Newline(out, indent, depth);
         out += ']';
-    } else {
-        auto& o = std::get<Object>(v_);
+    } else if (auto* object = std::get_if<Object>(&v_)) {
+        auto& o = *object;
         out += '{';
         for (size_t i = 0; i < o.size(); ++i) {
             if (i) out += ',';

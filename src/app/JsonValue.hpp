@@ -28,6 +28,12 @@ public:
     JsonValue(Object o) : v_(std::move(o)) {}
 
     static JsonValue MakeObject() { return JsonValue(Object{}); }
+    // Text that is already JSON, written as it is: one block of memory instead of a tree.
+    static JsonValue Verbatim(std::string json) {
+        JsonValue v;
+        v.v_ = Text{std::move(json)};
+        return v;
+    }
     static JsonValue MakeArray() { return JsonValue(Array{}); }
 
     // Object access: adds the key when missing.
@@ -37,7 +43,10 @@ public:
 
 private:
     void DumpTo(std::string& out, int indent, int depth) const;
-    std::variant<std::nullptr_t, bool, double, std::string, Array, Object> v_;
+    struct Text {
+        std::string json;
+    };
+    std::variant<std::nullptr_t, bool, double, std::string, Array, Object, Text> v_;
 };
 
 }  // namespace mega

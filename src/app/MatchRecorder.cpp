@@ -1,5 +1,7 @@
 #include "app/MatchRecorder.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -18,6 +20,18 @@
 
 namespace mega {
 namespace {
+// The process's resident memory, for soak runs that watch it across matches; 0 if unknown. Read
+// without what the allocator keeps cached, so that it follows what the game holds.
+long ResidentKb() {
+    Engine::ReleaseFreedMemory();
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 JsonValue EarningJson(const MatchStats::Earning& earning) {
     JsonValue e = JsonValue::MakeObject();
     e["experience"] = earning.experience;
@@ -182,10 +196,14 @@ void MatchRecorder::Complete(Scene& scene) {
     GameManager* game = scene.FindObjectOfType<GameManager>();
     int total = game && game->loaderSaver ? game->loaderSaver->LoadTotalMoney() : 0;
     pending_["totalMoney"] = total;
+    memory_.push_back({rssAtStart_, ResidentKb()});
     char line[64];
     std::snprintf(line, sizeof line, "Total money: %d\n", total);
     lastTable_ += line;
-    matches_.push_back(pending_);
+    // Kept as text: a long run holds one block per match rather than a tree of small pieces
+    // spread through the memory of the stages it played.
+    matches_.push_back(JsonValue::Verbatim(pending_.Dump(0)));
+    pending_ = JsonValue();
     hasPending_ = false;
 }
 
@@ -204,7 +222,21 @@ void MatchRecorder::AfterFrame(Scene& scene) {
     // The total is read after the frame in which the match ended, once the reward is saved.
     if (hasPending_) Complete(scene);
     FollowStage(scene);
+    const bool wasPlaying = playing_;
     playing_ = game_.Exists() && game_->isPlay;
+    // What the process holds as a match begins: everything before it, and a fresh stage.
+    if (playing_ && !wasPlaying) rssAtStart_ = ResidentKb();
+}
+
+JsonValue MatchRecorder::MemoryJson() const {
+    JsonValue all = JsonValue::MakeArray();
+    for (const auto& [atStart, atEnd] : memory_) {
+        JsonValue m = JsonValue::MakeObject();
+        m["rssKbAtStart"] = atStart;
+        m["rssKb"] = atEnd;
+        all.Push(m);
+    }
+    return all;
 }
 
 JsonValue MatchRecorder::Matches() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Watches the running stage and writes down each finished match for the run report.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/JsonValue.hpp"
@@ -27,6 +28,9 @@ public:
     JsonValue Matches() const;
     // One report entry per finished match, in order.
     const std::vector<JsonValue>& MatchEntries() const { return matches_; }
+    // The process's resident memory as each finished match began and when it was written down,
+    // for soak runs. Kept apart from the matches, which two runs of one match share exactly.
+    JsonValue MemoryJson() const;
     // A plain results table of the last match, for people.
     const std::string& LastResultsTable() const { return lastTable_; }
 
@@ -51,6 +55,8 @@ private:
     bool hasPending_ = false;
     std::string lastTable_;
     bool playing_ = false;
+    long rssAtStart_ = 0;
+    std::vector<std::pair<long, long>> memory_;
     Event<bool>::Token token_ = 0;
     MatchStats stats_;
     // The stage's match controller; when it goes, its stage went with it.

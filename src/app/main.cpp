@@ -9,6 +9,7 @@
 #include "app/InputScript.hpp"
 #include "app/ReplayHeader.hpp"
 #include "app/WindowedRunner.hpp"
+#include "match/GameManager.hpp"
 #include "match/MatchSettings.hpp"
 #include "platform/core/CommandLine.hpp"
 #include "platform/core/Debug.hpp"
@@ -25,7 +26,8 @@ using namespace mega;
 namespace {
 
 int PrintSaves(const std::string& dataDir) {
-    auto store = PersistentStore::Open(dataDir);
+    // Only looking: nothing is created, moved aside or changed.
+    auto store = PersistentStore::OpenForReading(dataDir);
     std::cout << store->ToJson() << "\n";
     return 0;
 }
@@ -105,6 +107,9 @@ int main(int argc, char** argv) {
     Random::InitState(options.seed);
     MatchSettings::Pin(MatchSettings::ParseMode(options.mode),
                        options.difficulty.empty() ? std::nullopt : std::optional<std::string>(options.difficulty));
+    // A headless run plays matches: a stage without its controller would run an hour showing
+    // nothing. Windowed, any stage can be looked at.
+    if (options.headless) StageLoader::RequireInEveryStage(DemangledTypeName(typeid(GameManager)));
     StageLoader::SetAssetsRoot(options.assetsDir);
     Resources::SetRoot(options.assetsDir);
     OpenSavedData(options, script.get());

@@ -10,6 +10,7 @@
 #include "effects/EffectsPull.hpp"
 #include "platform/core/FieldBinder.hpp"
 #include "platform/core/Transform.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/CharacterController.hpp"
 #include "platform/physics/Collision.hpp"
@@ -55,7 +56,7 @@ void BaseCharacter::AddMoney(int money) { moneyStorage->AddMoney(money); }
 int BaseCharacter::GetMoney() const { return moneyStorage->GetMoney(); }
 void BaseCharacter::AddExperience(int experience) { growth->AddExperience(static_cast<float>(experience)); }
 int BaseCharacter::GetLevel() const { return growth->Getlevel(); }
-int BaseCharacter::GetTotalExperience() const { return static_cast<int>(growth->TotalExperience()); }
+int BaseCharacter::GetTotalExperience() const { return Mathf::SaturatingToInt(growth->TotalExperience()); }
 LevelData BaseCharacter::GetlevelFromStorage() const { return growth->GetlevelFromStorage(); }
 
 void BaseCharacter::SetPowerMultiplication(float value) { growth->SetPowerMultiplication(value); }
@@ -145,6 +146,12 @@ void BaseCharacter::HandleLevelIsMax() {
 }
 
 void BaseCharacter::HandleAnimationDeathEnded() { OnAnimationDeathEnd(); }
+
+// The parts every monster is made of: its growth, its purse and its body.
+void BaseCharacter::Validate(const StageCheck& check) const {
+    check.Require("growth", growth);
+    check.Require("moneyStorage", moneyStorage);
+}
 
 void BaseCharacter::Reflect(FieldBinder& f) {
     f("growth", growth);

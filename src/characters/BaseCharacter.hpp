@@ -111,6 +111,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
 
 protected:
     // The end of the death animation; the base raises Deathed.

@@ -7,11 +7,10 @@
 namespace mega {
 
 void Skin::Reflect(FieldBinder& f) {
-    std::string materialPath;
-    f("Material", materialPath);
+    std::shared_ptr<mega::Material> shared;
+    f("Material", shared);
     // Each skin wears its own copy, as the store's skins do, so tinting one never tints another.
-    if (!materialPath.empty())
-        if (auto shared = Resources::LoadMaterial(materialPath)) Material = Material::Copy(*shared);
+    if (shared) Material = Material::Copy(*shared);
     f("Color", Color);
     f("Cost", Cost);
     f("IsOpened", IsOpened);

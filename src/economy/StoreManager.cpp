@@ -38,17 +38,17 @@ bool StoreManager::Pay(int price) {
 }
 
 void StoreManager::BuyPower() {
-    if (Pay(GetPowerPrice())) loaderSaver->SavePowerLevel(loaderSaver->LoadPowerLevel() + 1);
+    if (Pay(GetPowerPrice())) loaderSaver->SavePowerLevel(Mathf::SaturatingAdd(loaderSaver->LoadPowerLevel(), 1));
     UpdateUI();
 }
 
 void StoreManager::BuyGrowth() {
-    if (Pay(GetGrowthPrice())) loaderSaver->SaveGrowthLevel(loaderSaver->LoadGrowthLevel() + 1);
+    if (Pay(GetGrowthPrice())) loaderSaver->SaveGrowthLevel(Mathf::SaturatingAdd(loaderSaver->LoadGrowthLevel(), 1));
     UpdateUI();
 }
 
 void StoreManager::BuySpeed() {
-    if (Pay(GetSpeedPrice())) loaderSaver->SaveSpeedLevel(loaderSaver->LoadSpeedLevel() + 1);
+    if (Pay(GetSpeedPrice())) loaderSaver->SaveSpeedLevel(Mathf::SaturatingAdd(loaderSaver->LoadSpeedLevel(), 1));
     UpdateUI();
 }
 
@@ -123,11 +123,20 @@ void StoreManager::Start() {
     ReadSkins();
 }
 
+// The skins are dressed in copies of the base material on the first frame: a broken file would
+// only be logged then. Without a file they wear a plain material.
+void StoreManager::Validate(const StageCheck& check) const {
+    check.Require("loaderSaver", loaderSaver);
+    const std::string path = kMaterialFolder + baseMaterial;
+    if (Resources::HasMaterialFile(path) && !Resources::LoadMaterial(path))
+        check.Fail("baseMaterial", "material \"" + baseMaterial + "\": " + Resources::LastError());
+}
+
 void StoreManager::Reflect(FieldBinder& f) {
     f("power", power);
     f("growth", growth);
     f("speed", speed);
-    f("skinCost", skinCost);
+    f("skinCost", skinCost, Range::AtLeast(0));
     f("baseMaterial", baseMaterial);
     f("loaderSaver", loaderSaver);
     f("uiController", uiController);

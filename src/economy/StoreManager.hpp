@@ -56,6 +56,7 @@ public:
 
     void Start() override;
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
 
 private:
     // Takes the price from the saved money when there is enough; says whether it did.

@@ -15,6 +15,7 @@
 #include "platform/core/FieldBinder.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/tween/TweenEngine.hpp"
 #include "population/BotGenerator.hpp"
 #include "population/NPCGenerator.hpp"
@@ -313,7 +314,7 @@ void GameManager::FinishGame() {
 
     const int reward = character->GetMoney();
     if (results) results->SetReward(reward);
-    loaderSaver->SaveTotalMoney(loaderSaver->LoadTotalMoney() + reward);
+    loaderSaver->SaveTotalMoney(Mathf::SaturatingAdd(loaderSaver->LoadTotalMoney(), reward));
     if (results) results->SetTotalMoney(loaderSaver->LoadTotalMoney());
 }
 
@@ -405,15 +406,28 @@ void GameManager::OnButtonUseSkinClick(Skin skin) {
     loaderSaver->SaveCurrentSkin(name);
 }
 
+// Everything the match wires together at creation; a match ends, so it lasts a positive time.
+void GameManager::Validate(const StageCheck& check) const {
+    check.Require("uiController", uiController);
+    check.Require("character", character);
+    check.Require("botGenerator", botGenerator);
+    check.Require("loaderSaver", loaderSaver);
+    check.Require("stickmansGenerator", stickmansGenerator);
+    check.Require("npcGenerator", npcGenerator);
+    check.Require("levelSwitcher", levelSwitcher);
+    check.Require("storeManager", storeManager);
+    check.Require("audioManager", audioManager);
+}
+
 void GameManager::Reflect(FieldBinder& f) {
     f("uiController", uiController);
-    f("gameTimeForSecond", gameTimeForSecond);
+    f("gameTimeForSecond", gameTimeForSecond, Range::Above(0, kMaxMatchSeconds));
     f("character", character);
     f("botGenerator", botGenerator);
     f("loaderSaver", loaderSaver);
     f("stickmansGenerator", stickmansGenerator);
     f("npcGenerator", npcGenerator);
-    f("addStickmansForLevel", addStickmansForLevel);
+    f("addStickmansForLevel", addStickmansForLevel, Range::AtLeast(0));
     f("levelSwitcher", levelSwitcher);
     f("storeManager", storeManager);
     f("audioManager", audioManager);

@@ -106,6 +106,10 @@ public:
     void Update() override;
     void OnDestroy() override;
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
+
+    // The longest match a stage may ask for.
+    static constexpr float kMaxMatchSeconds = 3600;
 
 private:
     void InitializeTweens();

@@ -26,4 +26,10 @@ void LevelSwitcher::OnDestroy() {
 
 void LevelSwitcher::Reflect(FieldBinder& f) { f("nextLevel", nextLevel); }
 
+// Next must lead somewhere: a value naming no stage would leave the player on the results.
+void LevelSwitcher::Validate(const StageCheck& check) const {
+    if (!LevelsHelper::GetLevelName(nextLevel))
+        check.Fail("nextLevel", "expected Level1 or Level2, got " + std::to_string(static_cast<int>(nextLevel)));
+}
+
 }  // namespace mega

@@ -16,6 +16,7 @@ public:
 
     void OnDestroy() override;
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
 };
 
 MEGA_ENUM_NAMES(LevelSwitcher::Levels, "Level1", "Level2");

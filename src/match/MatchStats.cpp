@@ -4,14 +4,15 @@
 #include "world/Building.hpp"
 #include "world/CarDestroyEffector.hpp"
 #include "world/UselessObject.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mega {
 
 MatchStats::Earning MatchStats::MonsterTally::Total() const {
     Earning total;
     for (const Earning& e : bySource) {
-        total.experience += e.experience;
-        total.money += e.money;
+        total.experience = Mathf::SaturatingAdd(total.experience, e.experience);
+        total.money = Mathf::SaturatingAdd(total.money, e.money);
     }
     return total;
 }
@@ -55,8 +56,8 @@ MatchStats::MonsterTally& MatchStats::TallyOf(BaseCharacter& monster) {
 void MatchStats::OnEarned(BaseCharacter& monster, EarningSource source, int experience, int money) {
     MonsterTally& tally = TallyOf(monster);
     Earning& earning = tally.bySource[static_cast<size_t>(source)];
-    earning.experience += experience;
-    earning.money += money;
+    earning.experience = Mathf::SaturatingAdd(earning.experience, experience);
+    earning.money = Mathf::SaturatingAdd(earning.money, money);
     if (source == EarningSource::Kills) ++tally.kills;
     if (source == EarningSource::Stickmen) ++counts_.stickmenCrushed;
     if (source == EarningSource::Units) ++counts_.unitsKilled;

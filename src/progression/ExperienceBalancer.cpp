@@ -14,9 +14,9 @@ ExperienceBalancer::ExperienceBalancer(Ref<Character> player_, Bot* currentBot_)
 }
 
 ExperienceBalancer::~ExperienceBalancer() {
-    // Both publishers' memory is still there (shared by the Ref, or the owner being destroyed),
-    // so the subscriptions go whether or not the objects still exist in the world.
-    if (!player.IsNull()) player->LevelUpped.Unsubscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
+    // The subscriptions go whether or not the objects still exist in the world; only a player
+    // whose stage is being freed (its memory gone or going) has nothing left to leave.
+    if (Character* p = player.get()) p->LevelUpped.Unsubscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
     if (currentBot) currentBot->LevelUpped.Unsubscribe(this, &ExperienceBalancer::OnPlayerLevelUp);
 }
 

@@ -24,7 +24,7 @@ public:
 
 private:
     Ref<Character> player;
-    Bot* currentBot;  // the owner: a Ref here would keep it alive forever
+    Bot* currentBot;  // the owner
 };
 
 }  // namespace mega

@@ -72,16 +72,23 @@ void Growth::SetSpeedMultiplication(float value) {
     UpdateLevelData();
 }
 
+void Growth::Validate(const StageCheck& check) const {
+    check.Require("levelsDataStorage", levelsDataStorage);
+    const int levels = levelsDataStorage->GetLevelsCount();
+    if (level > levels && levels > 0)
+        check.Fail("level", "expected a level of the table, at most " + std::to_string(levels) + ", got " + std::to_string(level));
+}
+
 void Growth::Reflect(FieldBinder& f) {
     f("levelsDataStorage", levelsDataStorage);
     f("totalExperience", totalExperience);
     f("maxLevel", maxLevel);
-    f("level", level);
+    f("level", level, Range::AtLeast(1));
     f("experience", experience);
     f("experienceToNextLevel", experienceToNextLevel);
-    f("growthMultiplication", growthMultiplication);
-    f("powerMultiplication", powerMultiplication);
-    f("speedMultiplication", speedMultiplication);
+    f("growthMultiplication", growthMultiplication, Range::AtLeast(0));
+    f("powerMultiplication", powerMultiplication, Range::AtLeast(0));
+    f("speedMultiplication", speedMultiplication, Range::AtLeast(0));
 }
 
 }  // namespace mega

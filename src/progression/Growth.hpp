@@ -38,6 +38,7 @@ public:
 
     void Start() override;
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
 
 private:
     LevelData Scaled(LevelData data) const;

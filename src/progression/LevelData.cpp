@@ -4,13 +4,14 @@
 
 namespace mega {
 
+// A level is left by earning something, and a monster has a size it can be drawn and collide at.
 void LevelData::Reflect(FieldBinder& f) {
-    f("mainDamage", mainDamage);
-    f("additionalDamage", additionalDamage);
-    f("speed", speed);
-    f("dashForce", dashForce);
-    f("experienceToNextLevel", experienceToNextLevel);
-    f("characterScale", characterScale);
+    f("mainDamage", mainDamage, Range::AtLeast(0));
+    f("additionalDamage", additionalDamage, Range::AtLeast(0));
+    f("speed", speed, Range::AtLeast(0));
+    f("dashForce", dashForce, Range::AtLeast(0));
+    f("experienceToNextLevel", experienceToNextLevel, Range::AtLeast(1));
+    f("characterScale", characterScale, Range::Above(0, kMaxCharacterScale));
 }
 
 }  // namespace mega

@@ -23,6 +23,9 @@ struct LevelData {
     void SetSpeed(float v) { speed = v; }
 
     void Reflect(FieldBinder& f);
+
+    // The largest a monster may grow, as a scale of its template.
+    static constexpr float kMaxCharacterScale = 100;
 };
 
 }  // namespace mega

@@ -16,4 +16,9 @@ LevelData LevelsDataStorage::GetLevel(int level) const {
 
 void LevelsDataStorage::Reflect(FieldBinder& f) { f("levelDatas", levelDatas); }
 
+// Level 1 is read on the first frame, so the table has at least that row.
+void LevelsDataStorage::Validate(const StageCheck& check) const {
+    if (levelDatas.empty()) check.Fail("levelDatas", "expected a level table of at least one level");
+}
+
 }  // namespace mega

@@ -16,6 +16,7 @@ public:
     LevelData GetLevel(int level) const;
 
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
 };
 
 }  // namespace mega

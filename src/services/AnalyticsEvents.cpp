@@ -7,6 +7,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/FieldBinder.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/core/Math.hpp"
 
 namespace mega {
 
@@ -28,7 +29,7 @@ void AnalyticsEvents::Update() {
 }
 
 void AnalyticsEvents::OnLevelEnded(bool isWin) {
-    UserData::LevelCount += 1;
+    UserData::LevelCount = Mathf::SaturatingAdd(UserData::LevelCount, 1);
     UserData::SaveLevelCount();
     SendAnalyticsLevelEnd(isWin);
 }

@@ -68,9 +68,7 @@ std::optional<SliceDestruction::Hulls> SliceDestruction::SliceObject(float destr
 
 void SliceDestruction::Reflect(FieldBinder& f) {
     f("_objectToSlice", _objectToSlice);
-    std::string materialPath;
-    f("_slicedMaterial", materialPath);
-    if (!materialPath.empty()) _slicedMaterial = Resources::LoadMaterial(materialPath);
+    f("_slicedMaterial", _slicedMaterial);
     f("_planeForSlice", _planeForSlice);
     f("_slicedObjectPosition", _slicedObjectPosition);
     f("_slicedObjectRotation", _slicedObjectRotation);

@@ -33,6 +33,12 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
         {"replay format=1 colour=red\n", "s.txt:1: unknown replay field 'colour'"},
         {"replay seed=3\n", "s.txt:1: the replay header has no format"},
         {"replay format=1 seed=minus\n", "s.txt:1: bad value in replay field 'seed=minus'"},
+        // Times are plain decimal seconds within a day.
+        {"at 0x10 quit\n", "s.txt:1: bad time '0x10' (expected seconds in plain decimal, from 0 to 86400)"},
+        {"at 1e308 quit\n", "s.txt:1: bad time '1e308'"},
+        {"at 90000 quit\n", "s.txt:1: bad time '90000'"},
+        {"at inf quit\n", "s.txt:1: bad time 'inf'"},
+        {"at 1 stick 0x1 0\n", "s.txt:1: expected 'stick X Y' with X and Y in [-1, 1]"},
     };
     for (const Case& c : cases) {
         InputScript script;

@@ -1,9 +1,12 @@
 // The match cycle: menu, clock, results, ranking, reward, escalation and the start-menu handlers.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "economy/LoaderSaver.hpp"
 #include "effects/AudioManager.hpp"
 #include "match/MatchStage.hpp"
+#include "match/MatchStats.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
@@ -173,6 +176,23 @@ TEST_F(MatchTest, RewardAddsToTheSavedTotalOncePerMatch) {
     game->OnDeathed();
     EXPECT_EQ(Store().GetInt(LoaderSaver::KeyTotalMoney), 120);
     EXPECT_EQ(levelEnded.size(), 1u);
+}
+
+// Money kept for ever never wraps to a debt: the total, the match's purse and a stored value
+// beyond the int range all stop at the largest amount.
+TEST_F(MatchTest, MoneyStopsAtTheLargestAmountInsteadOfWrapping) {
+    MatchStats stats;
+    Load(5);
+    Store().SetInt(LoaderSaver::KeyTotalMoney, INT_MAX - 10);
+    game->OnButtonPlayClick();
+    for (int i = 0; i < 2; ++i) BaseCharacter::Earned.Invoke(*player, EarningSource::Units, INT_MAX, INT_MAX);
+    player->AddMoney(INT_MAX - 5);
+    player->AddMoney(120);
+    EXPECT_EQ(player->GetMoney(), INT_MAX);
+    game->OnDeathed();
+    EXPECT_EQ(Store().GetInt(LoaderSaver::KeyTotalMoney), INT_MAX);
+    EXPECT_EQ(stats.Of(*player).Total().money, INT_MAX);
+    EXPECT_EQ(stats.Of(*player).Of(EarningSource::Units).experience, INT_MAX);
 }
 
 // What the escalation asked for, recorded at each LevelUpped after the match controller ran.

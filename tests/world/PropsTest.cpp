@@ -165,19 +165,21 @@ protected:
 TEST_P(CarDestroyEffectorTest, CrewOfFourByTypeAroundTheWreckAfterOneSecond) {
     const CrewCase& c = GetParam();
     CarDestroyEffector& effector = Vehicle();
+    // Held through a Ref: the wreck leaves the world, and the Ref says so and still reads it.
+    const Ref<GameObject> wreck = RefTo(&effector.gameObject());
     Wreck(effector, c.type);
     NPCGenerator& units = Get<NPCGenerator>("units");
 
     Run(0.5f);
-    const Vector3 mid = effector.transform().position();
+    const Vector3 mid = wreck->transform().position();
     EXPECT_GT(mid.y, 1) << "thrown up";
     EXPECT_TRUE(units.CrewSpawns().empty());
     EXPECT_FALSE(scene.FindById("vehicle") == nullptr);
 
     Run(0.52f);
-    GameObject& wreck = effector.gameObject();
-    EXPECT_TRUE(wreck.IsDestroyed());
-    const Vector3 end = wreck.transform().position();
+    EXPECT_FALSE(wreck.Exists());
+    EXPECT_EQ(scene.FindById("vehicle"), nullptr);
+    const Vector3 end = wreck->transform().position();
     EXPECT_LE(std::abs(end.x - 10), 10.001f);
     EXPECT_LE(std::abs(end.z - 20), 10.001f);
     EXPECT_EQ(Pool().explosionEffectsIndex, 1);

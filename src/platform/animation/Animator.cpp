@@ -87,7 +87,7 @@ void Animator::Initialise() {
         runs_[i].state = layer.states.empty() ? -1 : start;
     }
     Link();
-    Validate();
+    CheckMachine();
 }
 
 int Animator::ParameterIndex(std::string_view name) const {
@@ -114,7 +114,7 @@ void Animator::Link() {
 }
 
 // Broken machine data shows up in the log once, at start; such transitions simply never fire.
-void Animator::Validate() const {
+void Animator::CheckMachine() const {
     const std::string where = "Animator on '" + gameObject().name() + "': ";
     auto declared = [&](const std::string& name) {
         for (const AnimatorParameter& p : parameters)

@@ -164,7 +164,7 @@ private:
     void Link();
     TransitionLinks LinksOf(const AnimatorLayer& layer, const AnimatorTransition& t) const;
     int ParameterIndex(std::string_view name) const;
-    void Validate() const;
+    void CheckMachine() const;
     ParameterValue* Find(std::string_view name);
     const ParameterValue* Find(std::string_view name) const;
     ParameterValue& FindOrAdd(std::string_view name, AnimatorParameterType type);

@@ -22,7 +22,11 @@ struct PlayLogState {
 };
 
 PlayLogState& Log() {
-    static PlayLogState state;
+    static PlayLogState state = [] {
+        PlayLogState fresh;
+        fresh.records.reserve(AudioSource::kPlayLogCapacity);
+        return fresh;
+    }();
     return state;
 }
 

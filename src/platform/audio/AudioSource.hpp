@@ -42,7 +42,7 @@ public:
     static Backend* GetBackend();
 
     // Every Play that made a sound, in order, bounded to the latest kPlayLogCapacity entries.
-    static constexpr size_t kPlayLogCapacity = 4096;
+    static constexpr size_t kPlayLogCapacity = 1024;
     static const std::vector<PlayRecord>& PlayLog();
     static long PlayCount();  // all plays since the last clear, also those dropped from the log
     static void ClearPlayLog();

@@ -31,6 +31,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     auto* seed = app.add_option("--seed", o.seed, "Seed of the run's random source")->capture_default_str();
     app.add_option("--frames", o.frames, "Run N frames, then exit")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", o.seconds, "Run S seconds of game time, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--matches", o.matches, "Headless: stop after N finished matches (autoplay presses Next between them)")
+        ->check(CLI::PositiveNumber);
     app.add_option("--data-dir", o.dataDir, "Folder of the saved data and the analytics queue");
     auto* input = app.add_option("--input", o.inputScript, "Play an input script")->check(CLI::ExistingFile);
     CLI::Option* autoplay =

@@ -13,6 +13,7 @@ struct AppOptions {
     uint64_t seed = 1;
     long frames = -1;      // run this many frames, then exit (-1: no limit)
     double seconds = -1;   // run this many seconds of game time, then exit (-1: no limit)
+    long matches = -1;     // headless: stop once this many matches have finished (-1: no limit)
     std::string dataDir;   // saved data, analytics; empty: the user's data directory
     std::string inputScript;
     bool autoplay = false;

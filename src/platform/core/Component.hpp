@@ -15,6 +15,7 @@ class GameObject;
 class Transform;
 class Scene;
 class FieldBinder;
+class StageCheck;
 class Collider;
 struct Collision;
 
@@ -77,13 +78,16 @@ public:
 
     // Fields by the names stage files use. Derived classes call their base's Reflect first.
     virtual void Reflect(FieldBinder&) {}
+    // Checks what Reflect cannot check field by field, once the stage is built and before
+    // anything runs: a reference the component cannot do without, a list that must not be
+    // empty, a value that must fit another. Derived classes call their base's Validate first.
+    virtual void Validate(const StageCheck&) const {}
 
     std::shared_ptr<Component> SharedFromThis() { return shared_from_this(); }
 
 private:
     friend class GameObject;
     friend class Scene;
-    std::shared_ptr<GameObject> owner_;  // keeps the object's data readable while referenced
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // its object's, kept here as it is asked for all the time
     std::string typeName_;

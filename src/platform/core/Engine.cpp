@@ -2,9 +2,26 @@
 
 #include "platform/core/StageLoader.hpp"
 
-namespace mega {
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
-Engine::Engine() { instance_ = this; }
+namespace mega {
+void Engine::ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+Engine::Engine() {
+    instance_ = this;
+#ifdef __GLIBC__
+    // The game runs on one thread; the navmesh build borrows workers for a moment. glibc would
+    // give each worker an arena of its own, holding on to a share of every stage it built; with
+    // one, a stage's memory sits together and goes back as a whole when the stage unloads.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 Engine::~Engine() {
     if (scene_ && onStageUnloading) onStageUnloading(*scene_);
@@ -16,6 +33,7 @@ void Engine::LoadStage(const std::string& name) {
     if (scene_) {
         if (onStageUnloading) onStageUnloading(*scene_);
         scene_.reset();
+        ReleaseFreedMemory();
     }
     scene_ = std::make_unique<Scene>(name);
     Scene::SetCurrent(scene_.get());

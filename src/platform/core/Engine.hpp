@@ -31,6 +31,11 @@ public:
     bool quitRequested() const { return quit_; }
     long framesRun() const { return frames_; }
 
+    // Hands memory the process has freed back to the system. A stage is the bulk of what the game
+    // holds: once one is gone its pages are returned rather than kept for the next, so the
+    // process is the size of what it holds now.
+    static void ReleaseFreedMemory();
+
     // Called after each stage has loaded (cameras, renderers and drivers attach here).
     std::function<void(Scene&)> onStageLoaded;
     // Called just before a stage is destroyed.

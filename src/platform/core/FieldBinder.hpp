@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/GameObject.hpp"
@@ -43,6 +44,38 @@ struct EnumNames {
 
 class StageBuilder;
 
+// The values a number field accepts, checked whenever a file sets it:
+//   f("speed", speed, Range::AtLeast(0));   f("scale", scale, Range::Above(0, 100));
+struct Range {
+    double min;
+    double max;
+    bool minExcluded = false;
+
+    static Range AtLeast(double min, double max = kUnbounded) { return {min, max, false}; }
+    static Range Above(double min, double max = kUnbounded) { return {min, max, true}; }
+    bool Contains(double v) const { return (minExcluded ? v > min : v >= min) && v <= max; }
+    std::string Describe() const;  // "at least 1", "in (0, 100]"...
+
+    static constexpr double kUnbounded = 1e300;
+};
+
+// What a component's Validate reports through, once its stage is built (every field and
+// reference set) and before anything runs. A failure names the file and the component's place.
+class StageCheck {
+public:
+    StageCheck(std::string file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+    // `field` is the component's field at fault, or empty for the component as a whole.
+    [[noreturn]] void Fail(const std::string& field, const std::string& what) const;
+    template <class T>
+    void Require(const char* field, const Ref<T>& ref) const {
+        if (ref.IsNull()) Fail(field, "missing required reference to " + DemangledTypeName(typeid(T)));
+    }
+
+private:
+    std::string file_;
+    std::string path_;
+};
+
 class FieldBinder {
 public:
     struct Cursor {
@@ -58,6 +91,15 @@ public:
         declared_.push_back(name);
         Cursor c;
         if (Child(name, c)) Read(c, field);
+    }
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    void operator()(const char* name, T& field, Range range) {
+        declared_.push_back(name);
+        Cursor c;
+        if (!Child(name, c)) return;
+        Read(c, field);
+        CheckRange(c, static_cast<double>(field), range);
     }
     // Keys that no Reflect declared (reported as unknown fields).
     std::vector<std::string> UnknownKeys(std::initializer_list<const char*> alsoAllowed) const;
@@ -132,6 +174,7 @@ private:
     Cursor Element(const Cursor& c, size_t i) const;
     bool IsObject(const Cursor& c);
     bool ReadEnum(const Cursor& c, int& value, const std::vector<std::string>& names);
+    void CheckRange(const Cursor& c, double value, Range range);
     void AddRef(const Cursor& c, std::string typeName, std::function<bool(GameObject&, const std::string&)> set);
 
     StageBuilder& builder_;

@@ -40,13 +40,9 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
     components_.push_back(std::move(t));
 }
 
-GameObject::~GameObject() {
-    // A Ref may keep the transform alive longer than its object.
-    if (!components_.empty()) components_[0]->gameObject_ = nullptr;
-}
+GameObject::~GameObject() = default;
 
 void GameObject::Attach(std::shared_ptr<Component> c, unsigned entryPoints, const std::string& typeName) {
-    c->owner_ = shared_from_this();
     c->gameObject_ = this;
     c->transform_ = transform_;
     c->entryPoints_ = entryPoints;

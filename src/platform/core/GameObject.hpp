@@ -1,7 +1,7 @@
 #pragma once
 // A scene object: a name, a layer, an active flag, a transform, children and components.
-// Objects are owned by their scene (roots) or their parent (children); Ref<GameObject> holders
-// share ownership so a destroyed object's data stay readable.
+// Objects are owned by their scene (roots) or their parent (children), and a destroyed one by
+// its scene until the stage unloads, so its data stay readable to Ref holders.
 #include <memory>
 #include <string>
 #include <type_traits>

@@ -1,5 +1,7 @@
 #include "platform/core/Math.hpp"
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 #include <algorithm>
@@ -187,6 +189,25 @@ float Round(float v) { return std::nearbyint(v); }  // default rounding mode is 
 int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
 int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+
+int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
+int SaturatingMultiply(int a, int b) {
+    int product = 0;
+    if (!__builtin_mul_overflow(a, b, &product)) return product;
+    return (a < 0) == (b < 0) ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
+int SaturatingToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 }  // namespace Mathf
 
 }  // namespace mega

@@ -179,6 +179,12 @@ float Round(float v);
 int RoundToInt(float v);
 int FloorToInt(float v);
 int CeilToInt(float v);
+// Integer sums that stop at the ends of the int range instead of wrapping: saved money and
+// experience grow for as long as the game is played.
+int SaturatingAdd(int a, int b);
+int SaturatingMultiply(int a, int b);
+// The nearest int toward zero, held to the int range; NaN gives 0.
+int SaturatingToInt(double v);
 }  // namespace Mathf
 
 }  // namespace mega

@@ -152,6 +152,13 @@ std::vector<std::shared_ptr<Texture>> Resources::LoadAllTextures(const std::stri
     return textures;
 }
 
+bool Resources::HasMaterialFile(const std::string& path) {
+    std::lock_guard lock(S().mutex);
+    std::error_code ec;
+    return InsideResources(path, "material") &&
+           fs::is_regular_file(ResourcesDir() / (WithoutExtension(path, ".json") + ".json"), ec);
+}
+
 std::shared_ptr<Material> Resources::LoadMaterial(const std::string& path) {
     std::lock_guard lock(S().mutex);
     if (!InsideResources(path, "material")) return nullptr;

@@ -26,6 +26,8 @@ public:
     //     "mainTexture": "Skins/Brontaur_D", "mainTextureScale": [1, 1], "mainTextureOffset": [0, 0] }
     // Every key is optional; the name defaults to the file name.
     static std::shared_ptr<Material> LoadMaterial(const std::string& path);
+    // Resources/<path>.json is there (loadable or not).
+    static bool HasMaterialFile(const std::string& path);
 
     // Failed loads return nullptr (or an empty list), log an error and leave it here.
     static std::string LastError();

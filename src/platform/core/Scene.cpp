@@ -37,6 +37,7 @@ Scene::~Scene() {
     current_ = this;  // teardown code may look the scene up
     DestroyAll();
     FinishDestruction();
+    FreeDestroyed();
     systems_.clear();
     current_ = previous == this ? nullptr : previous;
 }
@@ -342,17 +343,17 @@ void Scene::FinishDestruction() {
             if (c->awoken_) c->OnDestroy();
             auto& list = c->gameObject_->components_;
             list.erase(std::remove(list.begin(), list.end(), c), list.end());
+            destroyedComponentsKept_.push_back(c);
         }
         auto objects = std::move(destroyQueue_);
         destroyQueue_.clear();
-        // Shared pointers: breaking the cycle below would otherwise free objects mid-loop.
-        std::vector<std::shared_ptr<GameObject>> order;
+        std::vector<GameObject*> order;
         std::function<void(GameObject&)> collect = [&](GameObject& o) {
-            order.push_back(o.shared_from_this());
+            order.push_back(&o);
             for (auto& child : o.children_) collect(*child);
         };
         for (auto& o : objects) collect(*o);
-        for (auto& o : order)
+        for (GameObject* o : order)
             for (auto& c : o->components_)
                 if (c->awoken_ && c.get() != o->transform_) c->OnDestroy();
         if (listsDirty_) {
@@ -363,13 +364,19 @@ void Scene::FinishDestruction() {
             CompactBuckets();
             listsDirty_ = false;
         }
-        // Break the object <-> component ownership cycle; Ref holders keep what they point at.
-        for (auto& o : order) {
-            for (auto& child : o->children_) child->parent_ = nullptr;
-            o->children_.clear();
-            o->components_.resize(1);
-        }
+        // Kept whole, children and components, for Ref holders until the stage unloads.
+        for (auto& o : objects) destroyedObjectsKept_.push_back(std::move(o));
     }
+}
+
+void Scene::FreeDestroyed() {
+    // Moved out first: destructors may still ask the scene about its objects.
+    auto objects = std::move(destroyedObjectsKept_);
+    auto components = std::move(destroyedComponentsKept_);
+    destroyedObjectsKept_.clear();
+    destroyedComponentsKept_.clear();
+    components.clear();
+    objects.clear();
 }
 
 // ---- the index of components by type ----

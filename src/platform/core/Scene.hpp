@@ -66,7 +66,8 @@ public:
 
     GameObject& CreateGameObject(const std::string& name, GameObject* parent = nullptr);
     // Marks an object and its children destroyed at once (they leave lookups, updates and
-    // servers now); their memory goes at the end of the frame unless a Ref still holds it.
+    // servers now); OnDestroy runs at the end of the frame, and their memory stays, readable
+    // through Refs, until the scene is destroyed (the stage unloads).
     void Destroy(GameObject& object);
     void Destroy(Component& component);
     // Destroys everything (stage unload).
@@ -187,6 +188,7 @@ private:
     void RunList(std::vector<Component*>& list, void (Component::*entry)());
     void ResumeSequences();
     void FinishDestruction();
+    void FreeDestroyed();
     void MarkDestroyed(GameObject& object);
     void Compact(std::vector<Component*>& list);
 
@@ -200,6 +202,9 @@ private:
     Sequence::Handle runningSequence_{};
     std::vector<std::shared_ptr<GameObject>> destroyQueue_;
     std::vector<std::shared_ptr<Component>> destroyedComponents_;
+    // Destroyed and done with (OnDestroy ran): the scene's to free when it goes.
+    std::vector<std::shared_ptr<GameObject>> destroyedObjectsKept_;
+    std::vector<std::shared_ptr<Component>> destroyedComponentsKept_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
     std::vector<std::function<void(float)>> lateHooks_;

@@ -1,15 +1,21 @@
 #include "platform/core/StageLoader.hpp"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "platform/core/ComponentRegistry.hpp"
 #include "platform/core/LayerMask.hpp"
 #include "platform/core/Resources.hpp"
+#include "platform/core/StageLimits.hpp"
 #include "platform/core/Transform.hpp"
 
 namespace mega {
@@ -46,18 +52,55 @@ std::string TypeOf(const Json& j) {
 }
 
 std::string ReadFile(const std::string& path, const std::string& what) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw StageError(path + ": cannot open " + what + ": it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw StageError(path + ": cannot open " + what);
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw StageError(path + ": cannot read " + what);
     return ss.str();
 }
 
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// "line L, column C" of a byte offset, for errors found before there is a tree to give a path in.
+std::string PlaceOf(const std::string& text, size_t offset) {
+    offset = std::min(offset, text.size());
+    size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+    size_t lineStart = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+    size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+struct TooDeep {};
+
 Json Parse(const std::string& text, const std::string& fileName) {
     try {
-        return Json::parse(text);
+        // Nesting is bounded here, before anything walks the tree recursively.
+        return Json::parse(text, [](int depth, Json::parse_event_t event, Json&) {
+            if (depth > StageLimits::kMaxJsonDepth &&
+                (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start))
+                throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        throw StageError(fileName + ": values nested deeper than " + std::to_string(StageLimits::kMaxJsonDepth) +
+                         " levels");
     } catch (const Json::parse_error& e) {
         throw StageError(fileName + ": malformed JSON: " + e.what());
+    } catch (const Json::exception& e) {
+        // A number too large for a double: the parser names the number, not its place.
+        std::string message = e.what();
+        size_t quote = message.find('\'');
+        std::string number = quote == std::string::npos ? "" : message.substr(quote + 1, message.rfind('\'') - quote - 1);
+        size_t at = number.empty() ? std::string::npos : text.find(number);
+        std::string place = at == std::string::npos ? "" : PlaceOf(text, at) + ": ";
+        throw StageError(fileName + ": " + place + "the number " + number + " is too large; expected a finite number");
     }
 }
 }  // namespace
@@ -76,6 +119,8 @@ public:
                    const std::string& innerScope);
     void BindComponent(Component& c, const Json& j, const std::string& path);
     void ResolveReferences();
+    // Once everything is built: what no single field can tell (see CheckBuilt in the .cpp).
+    void CheckBuilt(bool validateComponents, const std::vector<std::string>& requiredTypes);
     void ReadSettings(const Json& j, const std::string& path);
     const SceneSettings& settings() const { return scene_.settings(); }
 
@@ -101,6 +146,19 @@ public:
     std::string currentScope_;
     std::map<std::string, GameObject*> ids_;
     std::vector<PendingRef> refs_;
+    struct Place {
+        std::string file;
+        std::string path;
+    };
+    struct Built {
+        GameObject* object;
+        Place place;
+    };
+    // Each component's place, in the order the file gives them (so checks fail in file order).
+    std::map<const Component*, Place> places_;
+    std::vector<const Component*> placed_;
+    std::vector<Built> built_;
+    int depth_ = 0;
 };
 
 // ---- FieldBinder ----
@@ -144,19 +202,44 @@ namespace {
 void Expect(StageBuilder& b, const FieldBinder::Cursor& c, bool ok, const char* expected) {
     if (!ok) b.Fail(c.path, std::string("expected ") + expected + ", got " + TypeOf(J(c)));
 }
+
+// Every number the engine keeps as a float must be one: 1e300 would become infinity.
+float FloatOf(StageBuilder& b, const Json& j, const std::string& path) {
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
+        b.Fail(path, "expected a number of at most " + Number(FLT_MAX) + " in size, got " + Number(v));
+    return static_cast<float>(v);
+}
 }  // namespace
 
 void FieldBinder::Read(const Cursor& c, float& v) {
     Expect(builder_, c, J(c).is_number(), "a number");
-    v = J(c).get<float>();
+    v = FloatOf(builder_, J(c), c.path);
 }
 void FieldBinder::Read(const Cursor& c, double& v) {
     Expect(builder_, c, J(c).is_number(), "a number");
     v = J(c).get<double>();
 }
 void FieldBinder::Read(const Cursor& c, int& v) {
-    Expect(builder_, c, J(c).is_number_integer(), "an integer");
-    v = J(c).get<int>();
+    const Json& j = J(c);
+    Expect(builder_, c, j.is_number_integer(), "an integer");
+    const bool fits = j.is_number_unsigned() ? j.get<unsigned long long>() <= INT_MAX
+                                             : j.get<long long>() >= INT_MIN && j.get<long long>() <= INT_MAX;
+    if (!fits) builder_.Fail(c.path, "expected an integer in [" + std::to_string(INT_MIN) + ", " + std::to_string(INT_MAX) + "]");
+    v = j.get<int>();
+}
+
+std::string Range::Describe() const {
+    if (max >= kUnbounded) return (minExcluded ? "above " : "at least ") + Number(min);
+    return (minExcluded ? "in (" : "in [") + Number(min) + ", " + Number(max) + "]";
+}
+
+void FieldBinder::CheckRange(const Cursor& c, double value, Range range) {
+    if (!range.Contains(value)) builder_.Fail(c.path, "expected a number " + range.Describe() + ", got " + Number(value));
+}
+
+void StageCheck::Fail(const std::string& field, const std::string& what) const {
+    throw StageError(file_ + ": " + (path_.empty() ? "/" : path_) + (field.empty() ? "" : "/" + field) + ": " + what);
 }
 void FieldBinder::Read(const Cursor& c, bool& v) {
     Expect(builder_, c, J(c).is_boolean(), "a boolean");
@@ -175,7 +258,7 @@ void ReadFloats(StageBuilder& b, const FieldBinder::Cursor& c, float* out, size_
     if (ok)
         for (auto& e : j) ok = ok && e.is_number();
     Expect(b, c, ok, expected);
-    for (size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
+    for (size_t i = 0; i < j.size(); ++i) out[i] = FloatOf(b, j[i], c.path + "/" + std::to_string(i));
 }
 }  // namespace
 
@@ -229,7 +312,8 @@ void FieldBinder::Read(const Cursor& c, LayerMask& v) {
 bool FieldBinder::ReadEnum(const Cursor& c, int& value, const std::vector<std::string>& names) {
     const Json& j = J(c);
     if (j.is_number_integer()) {
-        value = j.get<int>();
+        // A number beyond the names is kept: some components give unknown kinds no set-up.
+        Read(c, value);
         return true;
     }
     Expect(builder_, c, j.is_string(), "an enum name or number");
@@ -289,6 +373,8 @@ void StageBuilder::BindComponent(Component& c, const Json& j, const std::string&
     // The class is named by "type", or by "component" when the class has a field called type.
     const bool typeIsField = j.contains("component");
     FieldBinder binder(*this, {&j, path}, {"component", typeIsField ? "component" : "type"});
+    // The last place that set the component is the one its checks name.
+    if (places_.insert_or_assign(&c, Place{currentFile_, path}).second) placed_.push_back(&c);
     c.Reflect(binder);
     if (auto it = j.find("enabled"); it != j.end()) {
         if (!it->is_boolean()) Fail(path + "/enabled", "expected a boolean, got " + TypeOf(*it));
@@ -304,19 +390,49 @@ const char* const kObjectKeys[] = {"id", "name", "template", "active", "layer", 
 Vector3 ReadVector(StageBuilder& b, const Json& j, const std::string& path) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         b.Fail(path, "expected [x, y, z], got " + TypeOf(j));
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {FloatOf(b, j[0], path + "/0"), FloatOf(b, j[1], path + "/1"), FloatOf(b, j[2], path + "/2")};
 }
+
+// Each axis of `v` within `range`; `what` names the value in the message.
+Vector3 InRange(StageBuilder& b, Vector3 v, Range range, const std::string& path, const char* what) {
+    for (float axis : {v.x, v.y, v.z})
+        if (!range.Contains(axis))
+            b.Fail(path, std::string("expected ") + what + " " + range.Describe() + " on each axis, got " + Number(axis));
+    return v;
+}
+
+const Range kPositionRange = Range::AtLeast(-StageLimits::kMaxWorldExtent, StageLimits::kMaxWorldExtent);
+const Range kScaleRange = Range::AtLeast(StageLimits::kMinScale, StageLimits::kMaxScale);
+
+// Objects inside objects, counted while they are built.
+class DepthGuard {
+public:
+    DepthGuard(StageBuilder& b, int& depth, const std::string& path) : depth_(depth) {
+        if (++depth_ > StageLimits::kMaxObjectDepth)
+            b.Fail(path, "objects nested deeper than " + std::to_string(StageLimits::kMaxObjectDepth) + " levels");
+    }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& depth_;
+};
 }  // namespace
 
 GameObject& StageBuilder::BuildObject(const Json& j, const std::string& path, GameObject* parent,
                                       const std::string& scope) {
     if (!j.is_object()) Fail(path, "expected an object, got " + TypeOf(j));
+    DepthGuard guard(*this, depth_, path);
     std::string id;
     if (auto it = j.find("id"); it != j.end()) {
         if (!it->is_string()) Fail(path + "/id", "expected a string, got " + TypeOf(*it));
         id = it->get<std::string>();
     }
     GameObject* object = nullptr;
+    // Outer objects first, and a template copy by where it is placed rather than its file.
+    const size_t slot = built_.size();
+    built_.push_back({nullptr, {currentFile_, path}});
     if (auto it = j.find("template"); it != j.end()) {
         if (!it->is_string()) Fail(path + "/template", "expected a template path, got " + TypeOf(*it));
         Prefab prefab = LoadPrefabChecked(it->get<std::string>(), path + "/template");
@@ -329,6 +445,7 @@ GameObject& StageBuilder::BuildObject(const Json& j, const std::string& path, Ga
     } else {
         object = &scene_.CreateGameObject(id.empty() ? std::string("GameObject") : id, parent);
     }
+    built_[slot].object = object;
     if (!id.empty()) {
         std::string full = scope + id;
         if (ids_.count(full)) Fail(path + "/id", "duplicate id \"" + id + "\"");
@@ -357,13 +474,16 @@ void StageBuilder::ApplyKeys(GameObject& object, const Json& j, const std::strin
         object.SetLayer(layer);
     }
     Transform& t = object.transform();
-    if (auto it = j.find("position"); it != j.end()) t.SetLocalPosition(ReadVector(*this, *it, path + "/position"));
+    if (auto it = j.find("position"); it != j.end()) {
+        const std::string p = path + "/position";
+        t.SetLocalPosition(InRange(*this, ReadVector(*this, *it, p), kPositionRange, p, "a position"));
+    }
     if (auto it = j.find("rotation"); it != j.end())
         t.SetLocalRotation(Quaternion::Euler(ReadVector(*this, *it, path + "/rotation")));
     if (auto it = j.find("scale"); it != j.end()) {
-        if (it->is_number()) t.SetLocalScale(Vector3::one() * it->get<float>());
-        else
-            t.SetLocalScale(ReadVector(*this, *it, path + "/scale"));
+        const std::string p = path + "/scale";
+        Vector3 scale = it->is_number() ? Vector3::one() * FloatOf(*this, *it, p) : ReadVector(*this, *it, p);
+        t.SetLocalScale(InRange(*this, scale, kScaleRange, p, "a scale"));
     }
     if (auto it = j.find("components"); it != j.end()) {
         if (!it->is_array()) Fail(path + "/components", "expected an array, got " + TypeOf(*it));
@@ -424,6 +544,25 @@ void StageBuilder::ResolveReferences() {
     refs_.clear();
 }
 
+// Every object within the world's extent, wherever its parents put it; then each component's own
+// checks; then the component classes a playable stage must hold.
+void StageBuilder::CheckBuilt(bool validateComponents, const std::vector<std::string>& requiredTypes) {
+    for (const Built& b : built_) {
+        currentFile_ = b.place.file;
+        InRange(*this, b.object->transform().position(), kPositionRange, b.place.path, "a world position");
+    }
+    if (validateComponents)
+        for (const Component* c : placed_) {
+            const Place& place = places_.at(c);
+            if (!c->IsDestroyed()) c->Validate(StageCheck(place.file, place.path));
+        }
+    currentFile_ = fileName_;
+    for (const std::string& type : requiredTypes) {
+        bool found = std::any_of(placed_.begin(), placed_.end(), [&](const Component* c) { return c->TypeName() == type; });
+        if (!found) Fail("/objects", "expected a " + type + " component in the stage");
+    }
+}
+
 void StageBuilder::ReadSettings(const Json& j, const std::string& path) {
     if (!j.is_object()) Fail(path, "expected an object, got " + TypeOf(j));
     SceneSettings& s = scene_.settings();
@@ -436,15 +575,20 @@ void StageBuilder::ReadSettings(const Json& j, const std::string& path) {
         std::string p = path + "/" + key;
         auto number = [&]() {
             if (!v.is_number()) Fail(p, "expected a number, got " + TypeOf(v));
-            return v.get<float>();
+            return v.get<double>();
         };
+        auto numberIn = [&](Range range) {
+            double value = number();
+            if (!range.Contains(value)) Fail(p, "expected a number " + range.Describe() + ", got " + Number(value));
+            return static_cast<float>(value);
+        };
+        const Range agentSize = Range::AtLeast(StageLimits::kMinAgentSize, StageLimits::kMaxAgentSize);
         if (key == "fixedDeltaTime") {
-            s.fixedDeltaTime = number();
-            if (s.fixedDeltaTime <= 0) Fail(p, "expected a positive step");
+            s.fixedDeltaTime = numberIn(Range::AtLeast(StageLimits::kMinFixedDeltaTime, StageLimits::kMaxFixedDeltaTime));
         } else if (key == "agentRadius") {
-            s.agentRadius = number();
+            s.agentRadius = numberIn(agentSize);
         } else if (key == "agentHeight") {
-            s.agentHeight = number();
+            s.agentHeight = numberIn(agentSize);
         } else if (key == "navWalkableLayers" || key == "navObstacleLayers") {
             if (!v.is_array()) Fail(p, "expected an array of layer names");
             std::vector<std::string> names;
@@ -486,8 +630,25 @@ void StageBuilder::ReadSettings(const Json& j, const std::string& path) {
 void StageLoader::SetAssetsRoot(const std::string& dir) { AssetsRootStorage() = dir; }
 const std::string& StageLoader::AssetsRoot() { return AssetsRootStorage(); }
 
+namespace {
+std::vector<std::string>& RequiredInStages() {
+    static std::vector<std::string> types;
+    return types;
+}
+std::string StagePath(const std::string& stageName) { return StageLoader::AssetsRoot() + "/stages/" + stageName + ".json"; }
+
+// Templates being checked now: one that holds a copy of itself would never finish.
+std::set<std::string>& TemplatesLoading() {
+    static std::set<std::string> loading;
+    return loading;
+}
+}  // namespace
+
+void StageLoader::RequireInEveryStage(const std::string& typeName) { RequiredInStages().push_back(typeName); }
+
 void StageLoader::LoadStage(Scene& scene, const std::string& stageName) {
-    LoadStageFile(scene, AssetsRoot() + "/stages/" + stageName + ".json");
+    const std::string path = StagePath(stageName);
+    LoadText(scene, ReadFile(path, "stage file"), path, RequiredInStages());
 }
 
 void StageLoader::LoadStageFile(Scene& scene, const std::string& path) {
@@ -495,6 +656,11 @@ void StageLoader::LoadStageFile(Scene& scene, const std::string& path) {
 }
 
 void StageLoader::LoadStageText(Scene& scene, const std::string& text, const std::string& fileName) {
+    LoadText(scene, text, fileName, {});
+}
+
+void StageLoader::LoadText(Scene& scene, const std::string& text, const std::string& fileName,
+                           const std::vector<std::string>& requiredTypes) {
     Json root = Parse(text, fileName);
     StageBuilder builder(scene, fileName);
     if (!root.is_object()) builder.Fail("", "expected a stage object with \"objects\"");
@@ -510,6 +676,7 @@ void StageLoader::LoadStageText(Scene& scene, const std::string& text, const std
         for (size_t i = 0; i < objects->size(); ++i)
             builder.BuildObject((*objects)[i], "/objects/" + std::to_string(i), nullptr, "");
         builder.ResolveReferences();
+        builder.CheckBuilt(true, requiredTypes);
     } catch (...) {
         // No partial stage runs: nothing built here ever gets Awake.
         scene.DestroyAll();
@@ -527,6 +694,11 @@ Prefab StageLoader::LoadPrefab(const std::string& relativePath) {
     if (auto it = cache.find(relativePath); it != cache.end()) return {it->second};
     std::string full = AssetsRoot() + "/" + relativePath;
     if (!std::filesystem::exists(full)) throw StageError(relativePath + ": missing template file");
+    if (!TemplatesLoading().insert(relativePath).second) throw StageError(relativePath + ": the template holds a copy of itself");
+    struct Done {
+        const std::string& path;
+        ~Done() { TemplatesLoading().erase(path); }
+    } done{relativePath};
     auto data = std::make_shared<TemplateData>();
     data->path = relativePath;
     data->root = Parse(ReadFile(full, "template file"), relativePath);
@@ -541,6 +713,9 @@ Prefab StageLoader::LoadPrefab(const std::string& relativePath) {
     try {
         builder.BuildObject(data->root, "", nullptr, "");
         builder.ResolveReferences();
+        // Only the template's own frame: references the stage sets through overrides are not
+        // there yet, so the components' checks wait for the stage.
+        builder.CheckBuilt(false, {});
     } catch (...) {
         scratch.DestroyAll();
         scratch.EndLoad();

@@ -11,9 +11,11 @@
 // and optionally a component type; without one, the first component of the field's type is used.
 // A component object names its class by "type"; a class with a field called type is named by
 // "component" instead: {"component": "CarNPCController", "type": "BigTank"}.
-// Loading errors are final: file, JSON path and what was expected.
+// Loading errors are final: file, JSON path and what was expected. docs/STAGES.md has the format
+// and the limits the loader holds files to (StageLimits.hpp).
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/core/FieldBinder.hpp"
 #include "platform/core/Scene.hpp"
@@ -36,10 +38,18 @@ public:
     // `fileName` only names the source in messages.
     static void LoadStageText(Scene& scene, const std::string& text, const std::string& fileName);
 
+    // Component classes that every stage loaded by name must hold; stages built from text, as
+    // tests build them, need not.
+    static void RequireInEveryStage(const std::string& typeName);
+
     // A template file under the assets folder, parsed once and cached; throws StageError.
     static Prefab LoadPrefab(const std::string& relativePath);
     static Prefab PrefabFromText(const std::string& text, const std::string& name);
     static void ClearPrefabCache();
+
+private:
+    static void LoadText(Scene& scene, const std::string& text, const std::string& fileName,
+                         const std::vector<std::string>& requiredTypes);
 };
 
 // Copies a template into the current scene; Awake has run for the copy when this returns.

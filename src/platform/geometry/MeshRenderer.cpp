@@ -108,6 +108,12 @@ Color MeshRenderer::DrawColor() const {
     return color;
 }
 
+// The material is loaded at first draw; a broken file is refused with the stage instead.
+void MeshRenderer::Validate(const StageCheck& check) const {
+    if (!material.empty() && !Resources::LoadMaterial(MaterialPath(material)))
+        check.Fail("material", "material \"" + material + "\": " + Resources::LastError());
+}
+
 void MeshRenderer::Reflect(FieldBinder& f) {
     f("mesh", mesh);
     f("size", size);

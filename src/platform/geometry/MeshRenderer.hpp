@@ -46,6 +46,7 @@ public:
 
     void Awake() override;
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
 
     // Renderer-side walk state of small walking figures (the renderer updates it).
     struct WalkState {

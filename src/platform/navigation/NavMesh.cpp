@@ -148,9 +148,10 @@ void RasterizeTriangle(rcContext& ctx, const Triangle& t, rcHeightfield& hf, int
     rcRasterizeTriangle(&ctx, a, b, c, t.area, hf, mergeThreshold);
 }
 
-int Log2Ceil(unsigned v) {
+// Bounded, so that a tile count beyond any table never loops for ever.
+int Log2Ceil(unsigned long long v) {
     int bits = 0;
-    while ((1u << bits) < v) ++bits;
+    while (bits < 63 && (1ull << bits) < v) ++bits;
     return bits;
 }
 
@@ -454,7 +455,7 @@ bool NavMesh::BuildTiles(const NavMeshInput& input, dtNavMesh& mesh, int& tiles,
     rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
     TileGrid grid{cfg, {bmin[0], bmin[1], bmin[2]}, bmax[1], (gw + cfg.tileSize - 1) / cfg.tileSize,
                   (gh + cfg.tileSize - 1) / cfg.tileSize, static_cast<float>(cfg.tileSize) * cfg.cs};
-    int tileBits = Log2Ceil(static_cast<unsigned>(grid.tilesX * grid.tilesZ));
+    int tileBits = Log2Ceil(static_cast<unsigned long long>(grid.tilesX) * static_cast<unsigned long long>(grid.tilesZ));
     if (tileBits > kMaxTileBits) return Fail("navmesh needs too many tiles; raise tileSize or cellSize");
 
     dtNavMeshParams params{};

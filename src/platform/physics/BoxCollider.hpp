@@ -10,6 +10,7 @@ public:
     Vector3 size = Vector3::one();
 
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
     ColliderShape BuildShape(Vector3 lossyScale) const override;
     bool ShapeFieldsChanged() const override { return center != keptCenter_ || size != keptSize_; }
     void KeepShapeFields() override {

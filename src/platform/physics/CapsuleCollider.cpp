@@ -13,8 +13,8 @@ MEGA_REGISTER_COMPONENT(CapsuleCollider);
 void CapsuleCollider::Reflect(FieldBinder& f) {
     Collider::Reflect(f);
     f("center", center);
-    f("radius", radius);
-    f("height", height);
+    f("radius", radius, Range::AtLeast(0));
+    f("height", height, Range::AtLeast(0));
     f("direction", direction);
 }
 

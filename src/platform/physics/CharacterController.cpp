@@ -31,8 +31,8 @@ void CharacterController::OnDisable() {
 
 void CharacterController::Reflect(FieldBinder& f) {
     // A controller is never a trigger, so only its own fields are read.
-    f("radius", radius);
-    f("height", height);
+    f("radius", radius, Range::AtLeast(0));
+    f("height", height, Range::AtLeast(0));
     f("center", center);
     f("stepOffset", stepOffset);
     f("slopeLimit", slopeLimit);

@@ -1,8 +1,11 @@
 #include "platform/physics/Collider.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/core/FieldBinder.hpp"
+#include "platform/core/StageLimits.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/physics/PhysicsScene.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -27,5 +30,18 @@ void Collider::OnDisable() {
 }
 
 void Collider::Reflect(FieldBinder& f) { f("isTrigger", isTrigger); }
+
+// The broadphase and the navmesh hold the world's extent and no more.
+void Collider::Validate(const StageCheck& check) const {
+    const Bounds b = bounds();
+    for (Vector3 corner : {b.min(), b.max()})
+        for (float axis : {corner.x, corner.y, corner.z})
+            if (!(std::fabs(axis) <= StageLimits::kMaxWorldExtent)) {
+                char what[128];
+                std::snprintf(what, sizeof what, "the collider reaches %g, beyond the world's extent of %g on each axis",
+                              static_cast<double>(axis), static_cast<double>(StageLimits::kMaxWorldExtent));
+                check.Fail("", what);
+            }
+}
 
 }  // namespace mega

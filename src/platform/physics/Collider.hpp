@@ -38,6 +38,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Reflect(FieldBinder& f) override;
+    void Validate(const StageCheck& check) const override;
 
     // The shape at the given world scale of the object.
     virtual ColliderShape BuildShape(Vector3 lossyScale) const = 0;

@@ -13,7 +13,7 @@ MEGA_REGISTER_COMPONENT(SphereCollider);
 void SphereCollider::Reflect(FieldBinder& f) {
     Collider::Reflect(f);
     f("center", center);
-    f("radius", radius);
+    f("radius", radius, Range::AtLeast(0));
 }
 
 ColliderShape SphereCollider::BuildShape(Vector3 lossyScale) const {

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace mega {
 namespace fs = std::filesystem;
@@ -97,6 +100,21 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+// A file path inside a file: URI, where '?', '#' and '%' would mean something else.
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string CorruptName(const std::string& path) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -144,6 +162,8 @@ public:
 
     ~Impl();
     OpenStatus Open(const std::string& path, bool inMemory, std::string& reason);
+    // An in-memory store holding what the file at `path` holds; the file is only read.
+    OpenStatus CopyOf(const std::string& path, std::string& reason);
 
     Row Read(const std::string& key);
     void Put(const std::string& key, const int* intValue, const std::string* stringValue);
@@ -185,6 +205,34 @@ OpenStatus PersistentStore::Impl::Open(const std::string& path, bool inMemory, s
     OpenStatus status = CheckIntegrity(reason);
     if (status == OpenStatus::Ok) status = CheckSchema(missing, reason);
     if (status == OpenStatus::Ok) status = Configure(inMemory, missing, reason);
+    if (status == OpenStatus::Ok) status = PrepareStatements(reason);
+    return status;
+}
+
+OpenStatus PersistentStore::Impl::CopyOf(const std::string& path, std::string& reason) {
+    OpenStatus status = Open(":memory:", true, reason);
+    if (status != OpenStatus::Ok) return status;
+    sqlite3* file = nullptr;
+    // Immutable, so nothing is written next to the file either; unless a write-ahead log left by
+    // a killed run holds saves that are only readable through it.
+    std::error_code ec;
+    const std::string uri = "file:" + UriPath(path) + (fs::exists(path + "-wal", ec) ? "?mode=ro" : "?mode=ro&immutable=1");
+    int rc = sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(db_, "main", file, "main");
+        rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(db_);
+        if (copy) sqlite3_backup_finish(copy);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    reason = rc == SQLITE_OK ? "" : (file ? sqlite3_errmsg(file) : sqlite3_errstr(rc));
+    sqlite3_close(file);
+    if (rc != SQLITE_OK) return IsDamageCode(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
+    // The copy replaced the schema: check it and prepare again.
+    bool missing = true;
+    status = CheckIntegrity(reason);
+    if (status == OpenStatus::Ok) status = CheckSchema(missing, reason);
+    if (status == OpenStatus::Ok && missing) status = Configure(true, true, reason);
+    for (Statement* stmt : {&get_, &put_, &delete_, &clear_, &list_}) stmt->Finalize();
     if (status == OpenStatus::Ok) status = PrepareStatements(reason);
     return status;
 }
@@ -361,14 +409,54 @@ std::unique_ptr<PersistentStore> PersistentStore::OpenInMemory() {
     return std::unique_ptr<PersistentStore>(new PersistentStore(std::move(impl), ""));
 }
 
-std::unique_ptr<PersistentStore> PersistentStore::Open(const std::string& dataDir) {
+namespace {
+// Why a saves.db path cannot be a store at all (a folder, a link to nothing); empty when it can.
+std::string Unusable(const std::string& path) {
     std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(path, ec))
+        return path + " is a link to " + fs::read_symlink(path, ec).string() + ", which does not exist";
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return path + " is not a file (a folder?)";
+    return {};
+}
+
+bool Writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+}  // namespace
+
+std::unique_ptr<PersistentStore> PersistentStore::OpenForReading(const std::string& dataDir) {
+    const std::string path = (fs::path(dataDir) / "saves.db").string();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return OpenInMemory();
+    if (std::string why = Unusable(path); !why.empty()) {
+        Log("Saved data: " + why);
+        return OpenInMemory();
+    }
+    auto impl = std::make_unique<Impl>();
+    std::string reason;
+    if (impl->CopyOf(path, reason) != OpenStatus::Ok) {
+        Log("Saved data: cannot read " + path + " (" + reason + ")");
+        return OpenInMemory();
+    }
+    return std::unique_ptr<PersistentStore>(new PersistentStore(std::move(impl), ""));
+}
+
+std::unique_ptr<PersistentStore> PersistentStore::Open(const std::string& dataDir) {
+    const std::string path = (fs::path(dataDir) / "saves.db").string();
+    if (std::string why = Unusable(path); !why.empty()) {
+        Log("Saved data: " + why + "; progress is kept in memory only");
+        return OpenInMemory();
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec) && (!Writable(path) || !Writable(dataDir))) {
+        auto store = OpenForReading(dataDir);
+        store->readOnlyCopy_ = true;
+        Log("Saved data: " + path + " cannot be written; your progress is shown but nothing will be saved");
+        return store;
+    }
     fs::create_directories(dataDir, ec);
     if (ec) {
         Log("Saved data: cannot create " + dataDir + " (" + ec.message() + "); progress is kept in memory only");
         return OpenInMemory();
     }
-    const std::string path = (fs::path(dataDir) / "saves.db").string();
     auto impl = std::make_unique<Impl>();
     std::string reason;
     OpenStatus status = impl->Open(path, false, reason);
@@ -388,6 +476,15 @@ std::unique_ptr<PersistentStore> PersistentStore::Open(const std::string& dataDi
         } else {
             reason = "damaged file moved to " + movedTo + ", then " + reason;
         }
+    }
+    if (status != OpenStatus::Ok && fs::is_regular_file(path, ec)) {
+        // Intact but not ours to write (a read-only mount, a lock): show it, save nothing.
+        impl.reset();
+        auto store = OpenForReading(dataDir);
+        store->readOnlyCopy_ = true;
+        Log("Saved data: cannot open " + path + " for writing (" + reason +
+            "); your progress is shown but nothing will be saved");
+        return store;
     }
     if (status != OpenStatus::Ok) {
         Log("Saved data: cannot open " + path + " (" + reason + "); progress is kept in memory only");

@@ -19,7 +19,13 @@ public:
 
     // Opens (or creates) `<dataDir>/saves.db`. A damaged file is moved aside and a fresh store
     // is made; when no file can be used at all the store lives in memory. Never returns null.
+    // A file the game cannot write (read-only, or in a read-only folder) is read into memory:
+    // progress shows, with a warning that nothing will be saved. A folder or a dangling link
+    // named saves.db is reported and the store lives in memory.
     static std::unique_ptr<PersistentStore> Open(const std::string& dataDir);
+    // For looking only: creates, moves and changes nothing; a missing or unusable file reads
+    // as an empty store.
+    static std::unique_ptr<PersistentStore> OpenForReading(const std::string& dataDir);
     static std::unique_ptr<PersistentStore> OpenInMemory();
     // $XDG_DATA_HOME/megastomp, else ~/.local/share/megastomp.
     static std::string DefaultDataDir();
@@ -48,6 +54,8 @@ public:
     std::string ToJson();          // every entry as one JSON object
     const std::string& FilePath() const { return path_; }  // empty for an in-memory store
     bool IsInMemory() const { return path_.empty(); }
+    // Read from a file that it will never write back.
+    bool IsReadOnlyCopy() const { return readOnlyCopy_; }
 
 private:
     class Impl;
@@ -55,6 +63,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    bool readOnlyCopy_ = false;
 };
 
 }  // namespace mega

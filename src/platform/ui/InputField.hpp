@@ -38,8 +38,11 @@ public:
 
     // Characters (code points) in a UTF-8 string; stray continuation bytes count as none.
     static int CharacterCount(const std::string& utf8);
-    // The longest prefix of whole characters holding at most `limit` of them.
+    // The longest prefix of at most `limit` characters that splits no character from the marks,
+    // selectors and joiners that belong to it.
     static std::string TruncateToCharacters(const std::string& utf8, int limit);
+    // The text without control characters (C0, DEL, C1); every printable character stays.
+    static std::string Printable(const std::string& utf8);
 
     void Reflect(FieldBinder& f) override;
 

@@ -20,7 +20,11 @@ void Haptics::Play(HapticImpact impact) {
     if (S().backend) {
         S().backend(impact);
     } else {
-        S().recorded.push_back(impact);
+        // Only the latest impacts: a headless run feels nothing and may last for hours.
+        auto& recorded = S().recorded;
+        if (recorded.size() >= Haptics::kRecordedCapacity)
+            recorded.erase(recorded.begin(), recorded.begin() + Haptics::kRecordedCapacity / 2);
+        recorded.push_back(impact);
     }
 }
 

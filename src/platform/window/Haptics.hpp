@@ -2,6 +2,7 @@
 // Haptic impacts. A backend (gamepad rumble in the windowed build) plays them; without one
 // they are recorded, so headless runs and tests can see what would have been felt. The player
 // can switch vibration off: then nothing is played or recorded.
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     static void SetBackend(Backend backend);
     static void SetEnabled(bool enabled);
     static bool enabled();
+    // Without a device, impacts are recorded instead (the latest kRecordedCapacity of them).
+    static constexpr size_t kRecordedCapacity = 1024;
     static const std::vector<HapticImpact>& Recorded();
     static void ClearRecorded();
 };

@@ -1,6 +1,8 @@
 // Object model, frame order, destruction, events, sequences, time and random.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,41 @@ TEST_F(CoreTest, DestroyedObjectLeavesAtOnceButItsDataStayReadable) {
     EXPECT_EQ(ref->experience, 42);
     EXPECT_EQ(ref->name, "rival");
     EXPECT_EQ(ref->gameObject().name(), "rival");
+}
+
+// Objects that refer to each other (and to themselves) must not keep a stage alive: each Ref in
+// the ring below would otherwise hold the next one for ever.
+struct Linked : Component {
+    Ref<Linked> next;
+    Ref<GameObject> self;
+    std::function<void()> handler;  // as an event subscription would hold it
+};
+
+TEST(SceneLifetime, ObjectsReferringToEachOtherGoWithTheirStageAndTheirRefsReadNull) {
+    std::weak_ptr<Component> alive, destroyed;
+    Ref<Linked> outside;
+    {
+        Scene stage("ring");
+        std::vector<Linked*> ring;
+        for (int i = 0; i < 3; ++i) ring.push_back(&stage.CreateGameObject("o" + std::to_string(i)).AddComponent<Linked>());
+        for (size_t i = 0; i < ring.size(); ++i) {
+            ring[i]->next = Ref<Linked>(ring[(i + 1) % ring.size()]);
+            ring[i]->self = Ref<GameObject>(&ring[i]->gameObject());
+            ring[i]->handler = [keep = ring[i]->next] { (void)keep; };
+        }
+        alive = ring[0]->weak_from_this();
+        destroyed = ring[1]->weak_from_this();
+        outside = Ref<Linked>(ring[2]);
+        stage.Destroy(ring[1]->gameObject());
+        stage.Tick(0.02f);
+        ASSERT_FALSE(destroyed.expired()) << "a destroyed object stays readable while its stage lives";
+        EXPECT_EQ(ring[0]->next->gameObject().name(), "o1");
+    }
+    EXPECT_TRUE(alive.expired());
+    EXPECT_TRUE(destroyed.expired());
+    EXPECT_FALSE(outside.Exists());
+    EXPECT_EQ(outside.get(), nullptr);
+    EXPECT_FALSE(outside.IsNull()) << "it was set: only its stage has gone";
 }
 
 TEST_F(CoreTest, DestructionRunsDisableAtOnceAndDestroyAtFrameEnd) {

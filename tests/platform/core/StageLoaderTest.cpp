@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/core/ComponentRegistry.hpp"
 #include "platform/core/FieldBinder.hpp"
@@ -18,7 +19,7 @@ struct Row {
     float speed = 0;
     int cost = 0;
     void Reflect(FieldBinder& f) {
-        f("speed", speed);
+        f("speed", speed, Range::AtLeast(0));
         f("cost", cost);
     }
 };
@@ -37,6 +38,10 @@ struct Holder : Component {
     Prefab itemTemplate;
     bool awakeSawReference = false;
     void Awake() override { awakeSawReference = !other.IsNull(); }
+    // A holder that counts needs the thing it counts.
+    void Validate(const StageCheck& check) const override {
+        if (count > 0) check.Require("other", other);
+    }
     void Reflect(FieldBinder& f) override {
         f("length", length);
         f("count", count);
@@ -65,6 +70,7 @@ protected:
             "components": [{"type": "Holder", "count": 3, "other": {"ref": "part"}}],
             "children": [{"id": "part", "name": "Part", "components": [{"type": "Holder", "label": "inner"}]}]})";
         std::ofstream(dir_ / "templates/Broken.json") << R"({"components": [{"type": "Nope"}]})";
+        std::ofstream(dir_ / "templates/Self.json") << R"({"children": [{"template": "templates/Self.json"}]})";
         StageLoader::SetAssetsRoot(dir_.string());
         StageLoader::ClearPrefabCache();
     }
@@ -121,6 +127,18 @@ TEST_F(StageLoaderTest, FieldsReferencesAndTemplateCopies) {
     EXPECT_NE(copyHolder->other.get(), itemHolder->other.get());
 }
 
+// A stage of `depth` objects, each the only child of the one before.
+const std::string& NestedObjects(int depth) {
+    static std::map<int, std::string> made;
+    std::string& text = made[depth];
+    if (text.empty()) {
+        for (int i = 0; i < depth; ++i) text += "{\"children\": [";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        text = "{\"objects\": [" + text + "]}";
+    }
+    return text;
+}
+
 struct BadStage {
     const char* name;
     const char* json;
@@ -172,7 +190,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadStage{"DuplicateId", R"({"objects": [{"id": "a"}, {"id": "a"}]})", "/objects/1/id: duplicate id"},
         BadStage{"UnknownLayer", R"({"objects": [{"layer": "Sky"}]})", "/objects/0/layer: unknown layer"},
         BadStage{"BadSetting", R"({"settings": {"fixedDeltaTime": -1}, "objects": []})",
-                 "/settings/fixedDeltaTime: expected a positive step"}),
+                 "/settings/fixedDeltaTime: expected a number in [0.0001, 1], got -1"},
+        // What the engine cannot run: each is refused before anything of the stage runs.
+        BadStage{"StepTooSmall", R"({"settings": {"fixedDeltaTime": 1e-5}, "objects": []})",
+                 "/settings/fixedDeltaTime: expected a number in [0.0001, 1], got 1e-05"},
+        BadStage{"AgentWithoutRadius", R"({"settings": {"agentRadius": 0}, "objects": []})",
+                 "/settings/agentRadius: expected a number in [0.05, 50], got 0"},
+        BadStage{"NumberBeyondDouble", "{\"objects\": [\n {\"position\": [1e400, 0, 0]}]}",
+                 "bad.json: line 2, column 16: the number 1e400 is too large; expected a finite number"},
+        BadStage{"NumberBeyondFloat", R"({"objects": [{"components": [{"type": "Holder", "length": 1e300}]}]})",
+                 "/objects/0/components/0/length: expected a number of at most 3.40282e+38 in size, got 1e+300"},
+        BadStage{"IntegerBeyondInt", R"({"objects": [{"components": [{"type": "Holder", "count": 4294967296}]}]})",
+                 "/objects/0/components/0/count: expected an integer in [-2147483648, 2147483647]"},
+        BadStage{"FarAway", R"({"objects": [{"position": [1e300, 0, 0]}]})",
+                 "/objects/0/position/0: expected a number of at most"},
+        BadStage{"BeyondTheWorld", R"({"objects": [{"position": [0, 0, 2500]}]})",
+                 "/objects/0/position: expected a position in [-2000, 2000] on each axis, got 2500"},
+        BadStage{"PushedOutByItsParent",
+                 R"({"objects": [{"position": [1500, 0, 0], "children": [{"position": [600, 0, 0]}]}]})",
+                 "/objects/0/children/0: expected a world position in [-2000, 2000] on each axis, got 2100"},
+        BadStage{"FlatScale", R"({"objects": [{"scale": [1, 0, 1]}]})",
+                 "/objects/0/scale: expected a scale in [0.0001, 10000] on each axis, got 0"},
+        BadStage{"FieldOutOfRange", R"({"objects": [{"components": [{"type": "Holder", "rows": [{"speed": -2}]}]}]})",
+                 "/objects/0/components/0/rows/0/speed: expected a number at least 0, got -2"},
+        BadStage{"ComponentCheck", R"({"objects": [{"components": [{"type": "Holder", "count": 3}]}]})",
+                 "bad.json: /objects/0/components/0/other: missing required reference to Holder"},
+        BadStage{"TemplateHoldsItself", R"({"objects": [{"template": "templates/Self.json"}]})",
+                 "templates/Self.json: the template holds a copy of itself"},
+        BadStage{"ObjectsTooDeep", NestedObjects(40).c_str(),
+                 "/children/0/children/0: objects nested deeper than 32 levels"},
+        BadStage{"ValuesTooDeep", NestedObjects(20000).c_str(), "bad.json: values nested deeper than 128 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

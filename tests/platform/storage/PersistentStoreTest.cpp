@@ -273,6 +273,60 @@ TEST_F(PersistentStoreTest, UnusableDataDirFallsBackToMemory) {
     EXPECT_EQ(store->GetString("LastName"), "Rex");
 }
 
+// Looking at saved data changes nothing: a damaged file stays where and as it is, a good one is
+// read without a log or lock file appearing, and a missing folder is not made.
+TEST_F(PersistentStoreTest, ReadingOnlyCreatesMovesAndChangesNothing) {
+    auto missing = PersistentStore::OpenForReading((dir_.Path() / "none").string());
+    EXPECT_EQ(missing->ToJson(), "{}");
+    EXPECT_FALSE(fs::exists(dir_.Path() / "none"));
+
+    WriteBytes(SavesPath(), "TotalMoney=100\n");
+    EXPECT_EQ(PersistentStore::OpenForReading(dir_.Path().string())->ToJson(), "{}");
+    EXPECT_EQ(ReadBytes(SavesPath()), "TotalMoney=100\n");
+    EXPECT_TRUE(CorruptFiles().empty());
+
+    fs::remove(SavesPath());
+    WriteValidStore(SavesPath());
+    const std::string bytes = ReadBytes(SavesPath());
+    auto store = PersistentStore::OpenForReading(dir_.Path().string());
+    EXPECT_EQ(store->GetString("key1"), std::string(100, 'b'));
+    store->SetInt("TotalMoney", 1);
+    EXPECT_EQ(store->GetInt("TotalMoney"), 1) << "play goes on in memory";
+    store->Flush();
+    store.reset();
+    EXPECT_EQ(ReadBytes(SavesPath()), bytes);
+    EXPECT_FALSE(fs::exists(dir_.Path() / "saves.db-wal"));
+    EXPECT_FALSE(fs::exists(dir_.Path() / "saves.db-shm"));
+}
+
+// Progress on a device the game cannot write to still shows; nothing pretends to be saved.
+TEST_F(PersistentStoreTest, ReadOnlySavesShowTheirProgressAndSayNothingWillBeSaved) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files anyway";
+    WriteValidStore(SavesPath());
+    fs::permissions(SavesPath(), fs::perms::owner_read);
+    fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    auto store = Open();
+    fs::permissions(dir_.Path(), fs::perms::owner_all);
+    EXPECT_TRUE(store->IsReadOnlyCopy());
+    EXPECT_EQ(store->GetString("key1"), std::string(100, 'b'));
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("nothing will be saved"), std::string::npos) << log_[0];
+}
+
+TEST_F(PersistentStoreTest, AFolderOrADanglingLinkNamedSavesIsReportedAsSuch) {
+    fs::create_directory(SavesPath());
+    EXPECT_TRUE(Open()->IsInMemory());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("saves.db is not a file"), std::string::npos) << log_[0];
+    fs::remove(SavesPath());
+    fs::create_symlink(dir_.Path() / "gone.db", SavesPath());
+    log_.clear();
+    EXPECT_TRUE(Open()->IsInMemory());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("gone.db, which does not exist"), std::string::npos) << log_[0];
+    EXPECT_FALSE(fs::exists(dir_.Path() / "gone.db"));
+}
+
 TEST_F(PersistentStoreTest, CurrentIsReplaceable) {
     auto previous = PersistentStore::SetCurrent(Open());
     PersistentStore::Current().SetInt("TotalMoney", 3);

@@ -274,6 +274,34 @@ TEST_F(InputFieldTest, MalformedBytesBecomeReplacementCharactersWithinTheLimit) 
     EXPECT_EQ(InputField::CharacterCount(field.text()), 4);
 }
 
+// A name is printed and saved: control and escape characters never get in, printable ones all do.
+TEST_F(InputFieldTest, ControlCharactersAreDroppedAndEveryPrintableOneKept) {
+    field.SetText("Re\x1b[31mx\tD\x7f\u0085\u009b!");
+    EXPECT_EQ(field.text(), "Re[31mxD!");
+    field.SetText("\u00a0Zoë\u200b 怪獣 🦖 ¿?");
+    EXPECT_EQ(field.text(), "\u00a0Zoë\u200b 怪獣 🦖 ¿?");
+}
+
+// The limit never leaves half a character on screen: a base letter without its accent, a skin
+// tone without its hand, a joiner pointing at nothing.
+TEST_F(InputFieldTest, TheLimitCutsBeforeACharacterItWouldSplit) {
+    struct Case {
+        const char* text;
+        int limit;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"abe\u0301", 3, "ab"},                         // e + combining acute
+        {"abe\u0301", 4, "abe\u0301"},
+        {"ok\U0001F44D\U0001F3FD", 3, "ok"},           // thumbs up + skin tone
+        {"a\U0001F468\u200D\U0001F469", 2, "a"},      // man + ZWJ: the joiner would dangle
+        {"a\U0001F468\u200D\U0001F469", 3, "a"},      // man + ZWJ + woman, cut inside
+        {"a\u2764\uFE0F", 2, "a"},                     // heart + emoji selector
+        {"plain", 3, "pla"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InputField::TruncateToCharacters(c.text, c.limit), c.kept) << c.text;
+}
+
 TEST(ImageTest, FillAmountIsClampedAndZeroOverZeroIsEmpty) {
     Scene scene;
     auto& image = scene.CreateGameObject("bar").AddComponent<Image>();
