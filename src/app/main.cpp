@@ -82,6 +82,13 @@ void OpenSavedData(const AppOptions& options, const InputScript* script) {
     AnalyticsClient::SetCurrent(std::make_unique<AnalyticsClient>(""));
 }
 
+// A run is written down when something may save it: --record, the player's SAVE REPLAY button in a
+// window, or a script that may press it. A headless autoplay run without --record never saves one,
+// and over many matches its recording would be all the memory it kept.
+bool MaySaveAReplay(const AppOptions& options, const HeadlessRunner& runner) {
+    return !options.recordFile.empty() || !options.headless || runner.hasScript();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,7 +121,7 @@ int main(int argc, char** argv) {
     Resources::SetRoot(options.assetsDir);
     OpenSavedData(options, script.get());
     ConfigureSocialSdk();
-    // Every run is written down from here; --record and the results' replay button save it.
+    // The run is written down from here; --record and the results' replay button save it.
     ReplayHeader recording = ReplayHeader::Capture(options.seed, options.stage, PersistentStore::Current());
     recording.data = dataDigest;
 
@@ -131,7 +138,7 @@ int main(int argc, char** argv) {
         recording.mode = MatchSettings::ModeName(MatchSettings::Mode());
         recording.difficulty = MatchSettings::Difficulty();
         HeadlessRunner runner(engine, options, std::move(script));
-        runner.Record(std::move(recording));
+        if (MaySaveAReplay(options, runner)) runner.Record(std::move(recording));
         try {
             code = options.headless ? runner.Run() : RunWindowed(engine, options, runner);
         } catch (const StageError& e) {
