@@ -39,6 +39,7 @@ void HeadlessRunner::BeforeFrame(double now) {
 
 void HeadlessRunner::AfterFrame(double frameMs) {
     frameMs_.Add(frameMs);
+    gameSeconds_ += Time::deltaTime();
     if (Scene* scene = engine_.scene()) recorder_.AfterFrame(*scene);
     if (recorder_.matchRunning()) lastActivity_ = now_;
 }
@@ -75,7 +76,7 @@ bool HeadlessRunner::WriteReport() const {
     report["stage"] = options_.stage;
     report["seed"] = static_cast<unsigned long>(options_.seed);
     report["frames"] = engine_.framesRun();
-    report["seconds"] = static_cast<double>(engine_.framesRun()) * kFrameDelta;
+    report["seconds"] = gameSeconds_;
     report["matches"] = recorder_.Matches();
     JsonValue perf = JsonValue::MakeObject();
     perf["meanMs"] = frameMs_.Mean();

@@ -39,6 +39,7 @@ private:
     MatchRecorder recorder_;
     FrameTimes frameMs_;
     bool quit_ = false;
+    double gameSeconds_ = 0;  // game time run, time scale applied (a pause adds nothing)
     double lastActivity_ = 0;
     double now_ = 0;
 };

@@ -36,7 +36,7 @@ constexpr float kMaxFrameDelta = 0.1f;
 constexpr long kDefaultScreenshotFrames = 90;
 // Without vsync an interactive run still keeps to about this many frames a second.
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
-// Screenshots are taken at a phone's resolution whatever the size of the window.
+// Without --window, screenshots are taken at a phone's resolution whatever the size of the window.
 constexpr int kShotWidth = 720, kShotHeight = 1280;
 
 struct FrameStats {
@@ -113,6 +113,8 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
     bool capture = !options.screenshot.empty();
     WindowSettings settings;
     settings.vsync = !capture;  // a capture runs as fast as it can
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
     Window window;
     std::string error;
     if (!window.Open(settings, &error)) {
@@ -126,7 +128,8 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         return 3;
     }
     RendererTarget shot;
-    if (capture && !shot.Create(kShotWidth, kShotHeight)) {
+    bool sized = options.windowWidth > 0 && options.windowHeight > 0;
+    if (capture && !shot.Create(sized ? options.windowWidth : kShotWidth, sized ? options.windowHeight : kShotHeight)) {
         std::cerr << "megastomp: cannot create the screenshot framebuffer\n";
         return 3;
     }
@@ -140,6 +143,7 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
 
     auto script = LoadScript(options);
     bool driven = options.frames >= 0 || options.seconds >= 0 || script || options.autoplay;
+    input.pauseOnFocusLoss = !driven && !capture;
     HeadlessRunner driver(engine, options, std::move(script));
     long screenshotFrame = options.frames >= 0 ? options.frames : (driven ? -1 : kDefaultScreenshotFrames);
     FrameStats stats;
