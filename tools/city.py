@@ -267,5 +267,10 @@ class City:
         walls = []
         for n, (pos, dims) in enumerate([([e, 0, 0], [t, h, size + 2 * t]), ([-e, 0, 0], [t, h, size + 2 * t]),
                                          ([0, 0, e], [size + 2 * t, h, t]), ([0, 0, -e], [size + 2 * t, h, t])]):
-            walls.append(static_box("wall-%d" % n, "Wall", "Wall", pos, dims))
+            wall = static_box("wall-%d" % n, "Wall", "Wall", pos, dims)
+            # A monster's blow on the edge throws it back; the wall takes no damage.
+            wid = wall["id"]
+            wall["components"] += [{"type": "Destructible"}, {"type": "KnocksBackOnImpact"},
+                                   {"type": "InvisibleWall", "knocksBackOnImpact": ref(wid), "destructible": ref(wid)}]
+            walls.append(wall)
         self.objects.append(obj("walls", "Walls", children=walls))

@@ -74,6 +74,8 @@ def sound_board():
         "explosion": ["explosion_1.wav", "explosion_2.wav"],
         "walk": ["step_1.wav", "step_2.wav", "step_3.wav", "step_4.wav"],
     }
+    # Footsteps come twice a second for as long as the monster walks: they sit under the rest.
+    volumes = {"walk": 0.35}
     singles = {"background": ("music_loop.wav", True, 0.5), "buySkill": ("purchase.wav", False, 1.0),
                "levelUp": ("level_up.wav", False, 1.0)}
     manager = {"type": "AudioManager"}
@@ -85,7 +87,7 @@ def sound_board():
         manager[field] = []
         for n, clip in enumerate(clips):
             sid = "audio-%s-%d" % (field, n)
-            children.append(sound(sid, clip, volume=0.8))
+            children.append(sound(sid, clip, volume=volumes.get(field, 0.8)))
             manager[field].append(ref(sid))
     return obj("audio", "AudioManager", [manager], children)
 
@@ -348,7 +350,8 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
         {"id": "player", "template": "templates/PlayerMonster.json", "position": player_start,
          "components": [{"type": "Growth", "levelsDataStorage": ref("levels")},
                         {"type": "Character", "audioManager": ref("audio"), "effectsPull": ref("effects"),
-                         "cameraZoom": ref("cameraZoom"), "cameraShaker": ref("camera")}]},
+                         "cameraZoom": ref("cameraZoom"), "cameraShaker": ref("camera")},
+                        {"type": "CharacterAnimationManager", "audioManager": ref("audio")}]},
         obj("playerSpawn", "PlayerSpawner", [{"type": "PlayerSpawner", "player": ref("player", "Transform"),
                                               "spawnPoints": [ref("playerSpawn-a", "Transform")]}],
             [obj("playerSpawn-a", "PlayerSpawnPoint", position=player_start)]),
