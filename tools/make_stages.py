@@ -137,11 +137,15 @@ def button(object_id, name, label, anchor, pos, size, color, font=56, pulse=Fals
                [text(object_id + "-label", "Label", label, [0.5, 0.5], [0, 0], size, font)])
 
 
-def panel(object_id, component, children, shown=False):
-    # Only the start menu is up when a stage loads.
+def panel(object_id, component, children, shown=False, covers_world=True):
+    # Only the start menu is up when a stage loads. Every panel but the HUD fills the screen:
+    # while it shows, the street's name tags and numbers stay off it.
     component = dict(component)
     component["canvas"] = ref(object_id)
-    return obj(object_id, component["type"], [{"type": "Canvas", "enabled": shown}, stretch(), component], children)
+    canvas = {"type": "Canvas", "enabled": shown}
+    if covers_world:
+        canvas["coversWorld"] = True
+    return obj(object_id, component["type"], [canvas, stretch(), component], children)
 
 
 def start_menu():
@@ -188,7 +192,7 @@ def game_menu():
         obj(p + "-input", "grp_Input", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.45],
                                          "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}]),
     ]
-    return panel(p, fields, children)
+    return panel(p, fields, children, covers_world=False)
 
 
 def banner(object_id, name, words, color):

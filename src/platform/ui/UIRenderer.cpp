@@ -24,6 +24,7 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UIHitTest.hpp"
 #include "platform/ui/WindowInput.hpp"
+#include "platform/ui/WorldCanvasLayout.hpp"
 
 namespace mega {
 
@@ -117,22 +118,17 @@ bool UIRenderer::Init(const std::string& fontPath, std::string* error) {
     return true;
 }
 
-std::optional<Rect> UIRenderer::WorldRectOnScreen(const Camera& camera, Vector3 origin, float unitScale, Rect rc,
-                                                  Vector2 screen) {
-    Vector3 vp = camera.WorldToViewportPoint(origin);
-    if (vp.z <= camera.nearClipPlane) return std::nullopt;
-    float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
-    float ppu = unitScale * screen.y / (2.f * vp.z * tanHalf);
-    float cx = vp.x * screen.x, cy = (1.f - vp.y) * screen.y;
-    return Rect{cx + rc.x * ppu, cy - rc.yMax() * ppu, rc.width * ppu, rc.height * ppu};
-}
-
-void UIRenderer::DrawText(ImDrawList& list, const std::string& text, Rect r, float px, Color color, int align, bool shadow) {
+void UIRenderer::DrawText(ImDrawList& list, const std::string& text, Rect r, float px, Color color, int align, bool shadow,
+                          bool fit) {
     if (text.empty() || px < 1.f || color.a <= 0.f) return;
     const char* begin = text.c_str();
     const char* end = begin + text.size();
-    float wrap = r.width > px ? r.width : 0.f;
+    float wrap = r.width > px && !fit ? r.width : 0.f;
     ImVec2 size = font_->CalcTextSizeA(px, FLT_MAX, wrap, begin, end);
+    if (fit && size.x > r.width && size.x > 0) {
+        px = std::max(px * 0.5f, px * r.width / size.x);
+        size = font_->CalcTextSizeA(px, FLT_MAX, 0.f, begin, end);
+    }
     float x = r.x;
     if (align == 1) x = r.x + (r.width - size.x) * 0.5f;
     if (align == 2) x = r.xMax() - size.x;
@@ -191,7 +187,7 @@ void UIRenderer::DrawElement(ImDrawList& list, GameObject& o, Rect r, float ppu,
     }
     for (Text* t : o.GetComponents<Text>()) {
         if (!t->enabled()) continue;
-        DrawText(list, t->text, r, t->fontSize * ppu, tone(t->color), static_cast<int>(t->alignment), true);
+        DrawText(list, t->text, r, t->fontSize * ppu, tone(t->color), static_cast<int>(t->alignment), true, t->bestFit);
     }
     if (auto* field = o.GetComponent<InputField>(); field && field->enabled()) {
         float px = std::min(r.height * 0.5f, 48.f * ppu);
@@ -213,26 +209,34 @@ void UIRenderer::DrawWorldCanvases(ImDrawList& list, Scene& scene, const Camera&
     struct Entry {
         float depth;
         Canvas* canvas;
+        WorldCanvasPlacement place;
     };
     std::vector<Entry> canvases;
     Vector3 eye = camera.transform().position();
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-        if (c->worldSpace && c->IsVisible()) canvases.push_back({Vector3::Distance(c->transform().position(), eye), c});
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+        if (!c->worldSpace || !c->IsVisible()) continue;
+        GameObject& root = c->gameObject();
+        auto* rt = root.GetComponent<RectTransform>();
+        Rect rootRect = rt ? rt->ComputeRect(Rect{}) : Rect{-50, -50, 100, 100};
+        auto place = WorldCanvasLayout::Place(camera, *c, root.transform().position(), root.transform().lossyScale().x,
+                                              rootRect, size);
+        if (place) canvases.push_back({Vector3::Distance(root.transform().position(), eye), c, *place});
+    }
+    std::vector<WorldCanvasPlacement*> stacked;
+    for (Entry& e : canvases)
+        if (e.canvas->declutter) stacked.push_back(&e.place);
+    WorldCanvasLayout::Declutter(stacked);
     // Far ones first, so nearer tags cover them.
     std::sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
     std::vector<std::pair<GameObject*, Rect>> elements;
     for (const Entry& e : canvases) {
-        GameObject& root = e.canvas->gameObject();
-        auto* rt = root.GetComponent<RectTransform>();
-        Rect rootRect = rt ? rt->ComputeRect(Rect{}) : Rect{-50, -50, 100, 100};
-        float scale = root.transform().lossyScale().x;
         elements.clear();
-        CollectWorld(root, rootRect, elements);
+        CollectWorld(e.canvas->gameObject(), e.place.canvasRect, elements);
         for (auto& [object, rc] : elements) {
-            auto rect = WorldRectOnScreen(camera, root.transform().position(), scale, rc, size);
-            if (!rect || rc.height <= 0) continue;
-            if (rect->xMax() < 0 || rect->x > size.x || rect->yMax() < 0 || rect->y > size.y) continue;
-            DrawElement(list, *object, *rect, rect->height / rc.height, nullptr);
+            if (rc.height <= 0) continue;
+            Rect rect = e.place.Place(rc);
+            if (rect.xMax() < 0 || rect.x > size.x || rect.yMax() < 0 || rect.y > size.y) continue;
+            DrawElement(list, *object, rect, rect.height / rc.height, nullptr);
         }
     }
 }
@@ -302,7 +306,7 @@ void UIRenderer::Render(Scene* scene, Camera* camera, const WindowInput* input, 
     caretClock_ += io.DeltaTime;
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    if (scene && camera) {
+    if (scene && camera && !WorldCanvasLayout::WorldOverlaysHidden(*scene)) {
         DrawWorldCanvases(list, *scene, *camera, size);
         DrawIndicators(list, *scene, *camera, size);
     }
