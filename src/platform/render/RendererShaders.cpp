@@ -75,12 +75,13 @@ float Shadow(vec3 n) {
 
 void main() {
     vec4 base = vColor * uMaterialColor;
-    if (uSilhouette == 1) {
-        fragColor = vec4(mix(base.rgb, vec3(0.55, 0.9, 1.0), 0.6), 0.5);
-        return;
-    }
     // Only parts with real uvs (u >= 0) read the texture.
     if (uTextured == 1 && vUv.x >= 0.0) base.rgb *= texture(uTexture, vUv * uTextureScale + uTextureOffset).rgb;
+    if (uSilhouette == 1) {
+        // A hidden monster shows in its own skin, flat and lightened, so the player reads as itself.
+        fragColor = vec4(mix(base.rgb, vec3(1.0), 0.3), 0.55);
+        return;
+    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float sun = max(dot(n, uSunDirection), 0.0) * Shadow(n);
