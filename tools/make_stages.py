@@ -137,6 +137,29 @@ def button(object_id, name, label, anchor, pos, size, color, font=56, pulse=Fals
                [text(object_id + "-label", "Label", label, [0.5, 0.5], [0, 0], size, font)])
 
 
+GOLD = [1, 0.9, 0.3, 1]
+
+
+def coin(object_id, anchor, pos, size, pivot=None):
+    """A gold coin beside an amount of money: a rim, a face and its mark."""
+    face = round(size * 0.8)
+    return obj(object_id, "Coin", [rect(anchor, pos, [size, size], pivot),
+                                   {"type": "Image", "color": [0.78, 0.52, 0.08, 1], "shape": "Circle",
+                                    "raycastTarget": False}], [
+        image(object_id + "-face", "Face", [0.5, 0.5], [0, 0], [face, face], [1, 0.82, 0.2, 1],
+              extra={"shape": "Circle", "raycastTarget": False}),
+        text(object_id + "-mark", "Mark", "$", [0.5, 0.5], [0, 0], [face, face], round(size * 0.6),
+             [0.72, 0.45, 0.05, 1])])
+
+
+def money(prefix, anchor, pos, font=56):
+    """A coin and the money total after it, left-aligned from `pos` (the coin's top left)."""
+    size = round(font * 1.3)
+    return [coin(prefix + "-coin", anchor, pos, size, pivot=[0, 1]),
+            text(prefix + "-money", "txt_Money", "0", anchor, [pos[0] + size + 16, pos[1]], [420, size], font,
+                 GOLD, "Left", pivot=[0, 1])]
+
+
 def panel(object_id, component, children, shown=False, covers_world=True):
     # Only the start menu is up when a stage loads. Every panel but the HUD fills the screen:
     # while it shows, the street's name tags and numbers stay off it.
@@ -148,7 +171,7 @@ def panel(object_id, component, children, shown=False, covers_world=True):
     return obj(object_id, component["type"], [canvas, stretch(), component], children)
 
 
-def start_menu():
+def start_menu(stage_name):
     p = "ui-start"
     upgrades = []
     fields = {"type": "StartGameMenu", "btn_Play": ref(p + "-play"), "btn_Skins": ref(p + "-skins"),
@@ -160,16 +183,17 @@ def start_menu():
                                                      {"type": "Image", "color": DARK}, {"type": "Button"}], [
             text(bid + "-title", "Title", title, [0.5, 1], [0, -40], [300, 60], 44, ORANGE),
             text(bid + "-value", "txt_%sMultiplicationValue" % key, "x1.00", [0.5, 0.5], [0, 10], [300, 80], 60),
-            text(bid + "-price", "txt_%sPrice" % key, "$ 100", [0.5, 0], [0, 45], [300, 60], 44, [1, 0.9, 0.3, 1]),
+            coin(bid + "-coin", [0.5, 0], [-60, 45], 46),
+            text(bid + "-price", "txt_%sPrice" % key, "100", [0.5, 0], [30, 45], [120, 60], 44, GOLD, "Left"),
         ]))
         fields["btn_Buy" + key] = ref(bid)
         fields["txt_%sMultiplicationValue" % key] = ref(bid + "-value")
         fields["txt_%sPrice" % key] = ref(bid + "-price")
     children = [
         text(p + "-title", "Title", "MEGASTOMP", [0.5, 1], [0, -220], [1000, 160], 120, ORANGE),
-        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -40], [420, 80], 56, [1, 0.9, 0.3, 1], "Right",
-             pivot=[1, 1]),
-        obj(p + "-name", "inp_Name", [rect([0.5, 1], [0, -420], [700, 110]),
+        text(p + "-stage", "StageName", stage_name, [0.5, 1], [0, -335], [700, 70], 52, WHITE),
+    ] + money(p, [0, 1], [40, -40]) + [
+        obj(p + "-name", "inp_Name", [rect([0.5, 1], [0, -450], [700, 110]),
                                       {"type": "Image", "color": [1, 1, 1, 0.92]},
                                       {"type": "InputField", "characterLimit": 20, "placeholder": "Your name"}]),
         button(p + "-skins", "btn_Skins", "SKINS", [0, 0], [190, 960], [300, 120], BLUE, 48),
@@ -229,9 +253,11 @@ def result_menu():
         banner(p + "-lose", "img_Lose", "DEFEATED", [0.55, 0.2, 0.25, 1]),
         obj(p + "-board", "LeaderBoard", [rect([0.5, 1], [0, -470], [900, 720], pivot=[0.5, 1]), board], rows),
         text(p + "-reward-title", "RewardTitle", "REWARD", [0.5, 0], [-220, 640], [400, 70], 44, ORANGE),
-        text(p + "-reward", "txt_Reward", "0", [0.5, 0], [-220, 560], [400, 90], 72),
+        coin(p + "-reward-coin", [0.5, 0], [-330, 560], 76),
+        text(p + "-reward", "txt_Reward", "0", [0.5, 0], [-160, 560], [220, 90], 72, WHITE, "Left"),
         text(p + "-total-title", "TotalTitle", "TOTAL", [0.5, 0], [220, 640], [400, 70], 44, ORANGE),
-        text(p + "-total", "txt_TotalMoney", "0", [0.5, 0], [220, 560], [400, 90], 72),
+        coin(p + "-total-coin", [0.5, 0], [110, 560], 76),
+        text(p + "-total", "txt_TotalMoney", "0", [0.5, 0], [280, 560], [220, 90], 72, WHITE, "Left"),
         button(p + "-next", "btn_Next", "NEXT", [0.5, 0], [0, 260], [560, 180], GREEN, 88, pulse=True),
     ]
     return panel(p, fields, children)
@@ -242,25 +268,69 @@ def skin_store():
     fields = {"type": "SkinStore", "btn_Left": ref(p + "-left"), "btn_Right": ref(p + "-right"),
               "btn_Use": ref(p + "-use"), "btn_Buy": ref(p + "-buy"), "txt_Money": ref(p + "-money"),
               "txt_Cost": ref(p + "-cost"), "btn_Back": ref(p + "-back"),
-              "brontaurMeshRenderer": ref("stand-monster"), "standWithBrontaur": ref("stand")}
+              "brontaurMeshRenderer": ref("stand-monster"), "standWithBrontaur": ref("stand"),
+              "txt_SkinName": ref(p + "-skin"), "grp_InUse": ref(p + "-inuse")}
     children = [
         text(p + "-title", "Title", "SKINS", [0.5, 1], [0, -160], [800, 140], 100, ORANGE),
-        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -40], [420, 80], 56, [1, 0.9, 0.3, 1], "Right",
-             pivot=[1, 1]),
+        text(p + "-skin", "txt_SkinName", "", [0.5, 1], [0, -290], [900, 90], 64, WHITE),
+    ] + money(p, [0, 1], [40, -40]) + [
         button(p + "-left", "btn_Left", "<", [0, 0.5], [110, 0], [160, 220], DARK, 110),
         button(p + "-right", "btn_Right", ">", [1, 0.5], [-110, 0], [160, 220], DARK, 110),
         button(p + "-buy", "btn_Buy", "BUY", [0.5, 0], [0, 430], [520, 150], ORANGE, 72),
         text(p + "-cost", "txt_Cost", "$ 0", [0.5, 0], [0, 560], [520, 80], 56, [1, 0.9, 0.3, 1]),
         button(p + "-use", "btn_Use", "USE", [0.5, 0], [0, 430], [520, 150], GREEN, 72),
+        image(p + "-inuse", "grp_InUse", [0.5, 0], [0, 570], [380, 76], [0.1, 0.35, 0.16, 0.9], [
+            text(p + "-inuse-label", "Label", "\u2713 IN USE", [0.5, 0.5], [0, 0], [380, 76], 44,
+                 [0.6, 1, 0.6, 1])], extra={"raycastTarget": False}),
         button(p + "-back", "btn_Back", "BACK", [0.5, 0], [0, 220], [420, 130], BLUE, 60),
     ]
     return panel(p, fields, children)
 
 
-def user_interface():
+def user_interface(stage_name):
     return obj("ui", "UI", [{"type": "UIController", "gameMenu": ref("ui-game"), "startGameMenu": ref("ui-start"),
                              "gameResultMenu": ref("ui-results"), "skinStore": ref("ui-skins")}],
-               [start_menu(), game_menu(), result_menu(), skin_store()])
+               [start_menu(stage_name), game_menu(), result_menu(), skin_store()])
+
+
+# ---- the skin store's studio --------------------------------------------------------------------
+# Far from the city, with a camera of its own that takes over the view while the store shows (it
+# is on only then, and of higher depth than the street's): no street, no crowd walks through.
+
+STUDIO = [0, 0, -2000]
+
+
+def skin_studio():
+    def box(sid, name, pos, size, color, rotation=None):
+        o = obj(sid, name, [{"type": "MeshRenderer", "mesh": "box", "size": size, "color": color,
+                             "castShadows": False}], position=pos)
+        if rotation:
+            o["rotation"] = rotation
+        return o
+
+    floor, wall, trim = [0.42, 0.36, 0.58, 1], [0.36, 0.3, 0.56, 1], [1.0, 0.55, 0.1, 1]
+    scenery = [
+        box("studio-floor", "Floor", [0, -0.1, 4], [60, 0.2, 40], floor),
+        box("studio-back", "Backdrop", [0, 10, 14], [60, 20, 0.4], wall),
+        box("studio-left", "SideWall", [-13, 10, 4], [0.4, 20, 30], wall, [0, -25, 0]),
+        box("studio-right", "SideWall", [13, 10, 4], [0.4, 20, 30], wall, [0, 25, 0]),
+        box("studio-stripe", "Stripe", [0, 3.2, 13.7], [60, 0.5, 0.2], trim),
+        box("studio-stripe-2", "Stripe", [0, 4.2, 13.7], [60, 0.2, 0.2], [1, 0.85, 0.3, 1]),
+        box("studio-rug", "Rug", [0, 0.01, 0.5], [9, 0.02, 9], [0.3, 0.24, 0.44, 1], [0, 45, 0]),
+    ]
+    for n, x in enumerate([-6.5, 6.5]):
+        scenery += [box("studio-pillar-%d" % n, "Pillar", [x, 2, 3], [0.8, 4, 0.8], [0.85, 0.82, 0.9, 1]),
+                    obj("studio-lamp-%d" % n, "Lamp", [{"type": "MeshRenderer", "mesh": "sphere", "size": [1.4] * 3,
+                                                        "color": [1, 0.92, 0.6, 1], "castShadows": False}],
+                        position=[x, 4.6, 3])]
+    stand = obj("stand-base", "SkinStand", [{"type": "MeshRenderer", "mesh": "Stand"}], [
+        obj("stand-monster", "StandMonster", [{"type": "MeshRenderer", "mesh": "Monster",
+                                               "material": "BrontaursMaterial/BrontaurMaterial_Normal"}],
+            position=[0, 0.42, 0], rotation=[0, 160, 0])], scale=1.6)
+    camera = obj("studio-camera", "StudioCamera", [
+        {"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 80, "depth": 1,
+         "backgroundColor": [0.2, 0.18, 0.3, 1]}], position=[0, 6.6, -17], rotation=[12, 0, 0])
+    return obj("stand", "SkinStudio", children=scenery + [stand, camera], active=False, position=STUDIO)
 
 
 # ---- effects ----------------------------------------------------------------------------------
@@ -313,7 +383,7 @@ def unit_templates():
     return {field: "templates/units/%s.json" % name for field, name in fields.items()}
 
 
-def match_objects(city, next_stage_enum, player_start, rival_points):
+def match_objects(city, next_stage_enum, player_start, rival_points, stage_name=""):
     return [
         obj("services", "Services", [{"type": "SocialSdkInitialize"}, {"type": "AnalyticsEvents"}]),
         obj("levels", "LevelsDataStorage", [{"type": "LevelsDataStorage", "levelDatas": level_table()}]),
@@ -333,7 +403,7 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
         obj("cameraZoom", "CameraZoom", [
             {"type": "CameraZoom", "characterTransform": ref("player", "Transform"), "cameraRig": ref("cameraRig"),
              "playerCameraRoot": ref("player/cameraRoot", "Transform")}]),
-        user_interface(),
+        user_interface(stage_name),
         obj("seeThrough", "LookTroughBuildings", [{
             "type": "LookTroughBuildings", "_transparentMat": "Buildings/Building_Transparent",
             "_defaultMat": "Buildings/Building_Default", "playerTransform": ref("player", "Transform"),
@@ -345,11 +415,7 @@ def match_objects(city, next_stage_enum, player_start, rival_points):
             "speed": {"Price": 100, "AddPriceForLevel": 75, "MultiplicationForLevel": 0.1},
             "skinCost": 500, "baseMaterial": "BrontaurMaterial_Normal",
             "loaderSaver": ref("saves"), "uiController": ref("ui"), "audioManager": ref("audio")}]),
-        obj("stand", "SkinStand", [{"type": "MeshRenderer", "mesh": "Stand"}], [
-            obj("stand-monster", "StandMonster", [{"type": "MeshRenderer", "mesh": "Monster",
-                                                   "material": "BrontaursMaterial/BrontaurMaterial_Normal"}],
-                position=[0, 0.42, 0], rotation=[0, 180, 0])],
-            active=False, position=[player_start[0], 0, player_start[2] + 3], scale=1.6),
+        skin_studio(),
         # The monster template's stage links: the stage's level table and sound board.
         {"id": "player", "template": "templates/PlayerMonster.json", "position": player_start,
          "components": [{"type": "Growth", "levelsDataStorage": ref("levels")},
@@ -409,7 +475,7 @@ def stage(name, next_stage, next_stage_enum, city):
         "settings": {"fixedDeltaTime": 0.02, "layers": LAYERS, "ignoredLayerPairs": IGNORED_LAYER_PAIRS,
                      "silentLayerPairs": SILENT_LAYER_PAIRS,
                      "nextStage": next_stage, "agentRadius": 0.6, "agentHeight": 2.0},
-        "objects": match_objects(city, next_stage_enum, player_start, rival_points) + objects +
+        "objects": match_objects(city, next_stage_enum, player_start, rival_points, stage_name=name) + objects +
                    [monument([lines[len(lines) // 2 + 1], 0, mid])],
     }
 

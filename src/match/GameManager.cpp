@@ -130,6 +130,7 @@ void GameManager::Start() {
     if (auto* menu = uiController->StartGameMenu()) menu->UpdateDefauldInputnameValue(loaderSaver->LoadLastName());
     ApplyMultipliers();
     character->SetSkin(storeManager->GetSkin(loaderSaver->LoadCurrentSkin()));
+    if (auto* store = uiController->SkinStore()) store->SetSkinInUse(loaderSaver->LoadCurrentSkin());
 }
 
 void GameManager::ApplyMultipliers() {
@@ -249,6 +250,7 @@ void GameManager::OnButtonUseSkinClick(Skin skin) {
     const std::string name = skin.Name;
     character->SetSkin(std::move(skin));
     loaderSaver->SaveCurrentSkin(name);
+    if (auto* store = uiController->SkinStore()) store->SetSkinInUse(name);
 }
 
 void GameManager::Reflect(FieldBinder& f) {

@@ -81,7 +81,7 @@ bool UIRenderer::Init(const std::string& fontPath, std::string* error) {
     io.LogFilename = nullptr;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     std::string path = fontPath.empty() ? FindFont() : fontPath;
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2022, 0x2022, 0};
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2022, 0x2022, 0x2713, 0x2713, 0};
     if (!path.empty()) font_ = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, nullptr, ranges);
     if (!font_) {
         Debug::LogWarning("no TrueType font found (install fonts-dejavu-core or set MEGASTOMP_FONT); using the built-in one");
@@ -133,10 +133,14 @@ void UIRenderer::DrawText(ImDrawList& list, const std::string& text, Rect r, flo
     if (align == 1) x = r.x + (r.width - size.x) * 0.5f;
     if (align == 2) x = r.xMax() - size.x;
     float y = r.y + (r.height - size.y) * 0.5f;
-    // A soft drop shadow keeps light text readable over the busy city; dark text gets a pale
-    // halo instead.
+    // A thin dark outline and a soft drop shadow keep light text readable over the busy, sunny
+    // city; dark text gets a pale halo instead.
     if (shadow && Luma(color) > 0.5f) {
-        list.AddText(font_, px, ImVec2(x, y + px * 0.06f), ToImColor({0, 0, 0, color.a * 0.45f}), begin, end, wrap);
+        list.AddText(font_, px, ImVec2(x, y + px * 0.07f), ToImColor({0, 0, 0, color.a * 0.4f}), begin, end, wrap);
+        ImU32 rim = ToImColor({0.05f, 0.05f, 0.08f, color.a * 0.6f});
+        float o = std::max(1.f, px * 0.035f);
+        for (ImVec2 d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
+            list.AddText(font_, px, ImVec2(x + d.x, y + d.y), rim, begin, end, wrap);
     } else if (shadow) {
         ImU32 halo = ToImColor({1, 1, 1, color.a * 0.55f});
         float o = std::max(1.f, px * 0.05f);
@@ -173,6 +177,11 @@ void UIRenderer::DrawElement(ImDrawList& list, GameObject& o, Rect r, float ppu,
     for (Image* image : o.GetComponents<Image>()) {
         if (!image->enabled() || image->color.a <= 0.f) continue;
         Color c = tone(image->color);
+        if (image->shape == ImageShape::Circle) {
+            Vector2 mid = r.center();
+            list.AddCircleFilled(ImVec2(mid.x, mid.y), std::min(r.width, r.height) * 0.5f, ToImColor(c), 40);
+            continue;
+        }
         float rounding = std::min(std::min(r.width, r.height) * 0.3f, 30.f * ppu);
         float width = image->fillMethod == ImageFillMethod::Horizontal ? r.width * image->fillAmount() : r.width;
         if (width <= 0.5f) continue;

@@ -327,6 +327,25 @@ TEST(CameraTest, ViewportOfPointsInFrontOnTheEdgeAndBehind) {
     EXPECT_NEAR(ray.direction.y, -1, 1e-4);
 }
 
+// A camera switched on with its set (the skin store's studio) takes over the view.
+TEST(CameraTest, TheMainCameraIsTheEnabledOneOfHighestDepth) {
+    Scene scene;
+    Scene::SetCurrent(&scene);
+    auto& street = scene.CreateGameObject("street").AddComponent<Camera>();
+    auto& studioObject = scene.CreateGameObject("studio");
+    auto& studio = studioObject.AddComponent<Camera>();
+    studio.depth = 1;
+    auto& other = scene.CreateGameObject("other").AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &studio);
+    studioObject.SetActive(false);
+    EXPECT_EQ(Camera::main(), &street) << "the first of equals";
+    studioObject.SetActive(true);
+    studio.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), &street);
+    (void)other;
+    Scene::SetCurrent(nullptr);
+}
+
 }  // namespace
 }  // namespace mega
 
