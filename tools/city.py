@@ -95,7 +95,8 @@ class City:
     def build(self):
         size = self.half * 2 + TILE
         self.objects.append(obj("ground", "Ground", [
-            {"type": "MeshRenderer", "mesh": "Ground", "size": [size + 40, 1, size + 40], "castShadows": False},
+            # Drawn as far as the walls: the outskirts (outskirts.py) go on from there.
+            {"type": "MeshRenderer", "mesh": "Ground", "size": [size, 1, size], "castShadows": False},
             # Walkable only inside the edge walls: no navmesh island outside, and nothing is
             # placed where the monster cannot go.
             {"type": "BoxCollider", "size": [size, 1, size], "center": [0, -0.5, 0]}],

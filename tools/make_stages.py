@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_skins import SKINS  # noqa: E402  (the skin names and their theme colours)
 from city import City  # noqa: E402
+from outskirts import Outskirts  # noqa: E402
 from stage_json import obj, ref  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -476,7 +477,7 @@ def stage(name, next_stage, next_stage_enum, city):
                      "silentLayerPairs": SILENT_LAYER_PAIRS,
                      "nextStage": next_stage, "agentRadius": 0.6, "agentHeight": 2.0},
         "objects": match_objects(city, next_stage_enum, player_start, rival_points, stage_name=name) + objects +
-                   [monument([lines[len(lines) // 2 + 1], 0, mid])],
+                   [monument([lines[len(lines) // 2 + 1], 0, mid]), Outskirts(int(city.half), city.half, city.pitch).build()],
     }
 
 

@@ -1,6 +1,8 @@
-// The generated stages around the play: the edge walls that throw a monster back, the sound of
-// the player's steps.
+// The generated stages around the play: the edge walls that throw a monster back, the land
+// beyond them that is only to be seen, the things that turn, the sound of the player's steps.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "characters/Character.hpp"
 #include "characters/CharacterAnimationManager.hpp"
@@ -12,7 +14,9 @@
 #include "platform/physics/Collision.hpp"
 #include "world/Destructible.hpp"
 #include "world/InvisibleWall.hpp"
+#include "platform/geometry/MeshRenderer.hpp"
 #include "world/KnocksBackOnImpact.hpp"
+#include "world/Rotator.hpp"
 #include "world/WorldTestScene.hpp"
 
 namespace mega::test {
@@ -54,6 +58,34 @@ TEST_P(StageEdgeTest, ThePlayersStepsAreHeardQuieterThanTheRest) {
     const AudioManager& board = *animation.audioManager;
     ASSERT_FALSE(board.walk.empty());
     for (const auto& step : board.walk) EXPECT_LT(step->volume, board.buildKick[0]->volume);
+}
+
+TEST_P(StageEdgeTest, TheOutskirtsAreSceneryOnlyAndSomeOfItTurns) {
+    GameObject* outskirts = scene.Find("Outskirts");
+    ASSERT_NE(outskirts, nullptr);
+    std::vector<Rotator*> rotators;
+    int pieces = 0;
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        for (auto& c : o.components()) {
+            const std::string type = c->TypeName();
+            EXPECT_TRUE(type == "Transform" || type == "MeshRenderer" || type == "Rotator")
+                << o.name() << " has a " << type << ": the outskirts are not to be walked on, hit or paid for";
+            if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+                EXPECT_FALSE(r->castShadows) << o.name();
+                ++pieces;
+            }
+            if (auto* r = dynamic_cast<Rotator*>(c.get())) rotators.push_back(r);
+        }
+        for (auto& child : o.children()) visit(*child);
+    };
+    visit(*outskirts);
+    EXPECT_GT(pieces, 300);
+    ASSERT_GE(rotators.size(), 3u) << "a wheel, a carousel and wind turbines";
+    std::vector<Quaternion> before;
+    for (Rotator* r : rotators) before.push_back(r->transform().rotation());
+    Run(1);
+    for (size_t i = 0; i < rotators.size(); ++i)
+        EXPECT_GT(Quaternion::Angle(before[i], rotators[i]->transform().rotation()), 5) << rotators[i]->gameObject().name();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageEdgeTest, ::testing::Values("Level 1", "Level 2"),
