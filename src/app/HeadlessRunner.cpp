@@ -55,10 +55,13 @@ bool HeadlessRunner::ShouldStop(double now) const {
     return now - lastActivity_ >= kIdleGrace;
 }
 
+std::vector<InputCommand> HeadlessRunner::TakeShots() { return script_ ? script_->TakeShots() : std::vector<InputCommand>{}; }
+
 int HeadlessRunner::Run() {
     double now = 0;
     while (!ShouldStop(now)) {
         BeforeFrame(now);
+        TakeShots();  // no picture to save without a window
         if (quit_) break;
         auto start = std::chrono::steady_clock::now();
         engine_.Step(kFrameDelta);

@@ -27,6 +27,8 @@ public:
     void AfterFrame(double frameMs);
     bool ShouldStop(double now) const;
     bool WriteReport() const;
+    // The script's shot commands that ran since the last call (only a windowed run takes them).
+    std::vector<InputCommand> TakeShots();
     const MatchRecorder& recorder() const { return recorder_; }
     // Adds sections of its own to the report before it is written (the windowed run's render figures).
     std::function<void(JsonValue&)> extendReport;

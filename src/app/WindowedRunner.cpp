@@ -10,6 +10,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/InputScript.hpp"
 #include "app/JsonValue.hpp"
+#include "app/ShotMoments.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/camera/Camera.hpp"
@@ -110,7 +111,10 @@ bool SaveScreenshot(const RendererTarget& target, const std::string& path) {
 }  // namespace
 
 int RunWindowed(Engine& engine, const AppOptions& options) {
-    bool capture = !options.screenshot.empty();
+    auto script = LoadScript(options);
+    // Screenshots (--screenshot, a script's shots) are drawn off screen at a fixed frame delta.
+    bool finalShot = !options.screenshot.empty();
+    bool capture = finalShot || (script && script->HasShots());
     WindowSettings settings;
     settings.vsync = !capture;  // a capture runs as fast as it can
     settings.width = options.windowWidth;
@@ -141,10 +145,10 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         input.Reset();
     };
 
-    auto script = LoadScript(options);
     bool driven = options.frames >= 0 || options.seconds >= 0 || script || options.autoplay;
     input.pauseOnFocusLoss = !driven && !capture;
     HeadlessRunner driver(engine, options, std::move(script));
+    ShotMoments moments;
     long screenshotFrame = options.frames >= 0 ? options.frames : (driven ? -1 : kDefaultScreenshotFrames);
     FrameStats stats;
     std::vector<WindowEvent> events;
@@ -168,14 +172,16 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         if (devices.audio().masterVolume() != input.volume()) devices.audio().SetMasterVolume(input.volume());
 
         bool stop = driven && driver.ShouldStop(now);
-        if (stop && capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();
-        if (stop && !capture) break;
+        if (stop && finalShot && screenshotFrame < 0) screenshotFrame = engine.framesRun();
+        if (stop && !finalShot) break;
 
         double start = Window::Now();
         float delta = capture ? HeadlessRunner::kFrameDelta : std::min(static_cast<float>(start - last), kMaxFrameDelta);
         last = start;
         if (!stop) {
             driver.BeforeFrame(now);
+            for (const InputCommand& c : driver.TakeShots())
+                if (engine.scene()) moments.Arm(c, now, *engine.scene());
             if (Camera* cam = engine.scene() ? Camera::main() : nullptr) cam->aspect = size.x / size.y;
             engine.Step(delta);
         }
@@ -190,7 +196,10 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
             driver.AfterFrame(ms);
             stats.Add(ms, renderer.stats().drawCalls + ui.drawCalls(), renderer.stats().triangles);
         }
-        if (capture && screenshotFrame >= 0 && engine.framesRun() >= screenshotFrame) {
+        if (scene && !stop)
+            for (const std::string& file : moments.Due(now, *scene))
+                if (!SaveScreenshot(shot, file)) code = 1;
+        if (finalShot && screenshotFrame >= 0 && engine.framesRun() >= screenshotFrame) {
             saved = SaveScreenshot(shot, options.screenshot);
             break;
         }
@@ -202,7 +211,11 @@ int RunWindowed(Engine& engine, const AppOptions& options) {
         }
         now += delta;
     }
-    if (capture && !saved) code = 1;
+    if (finalShot && !saved) code = 1;
+    for (const std::string& missed : moments.Waiting()) {
+        std::cerr << "megastomp: the run ended before the moment of shot " << missed << "\n";
+        code = 1;
+    }
     driver.extendReport = [&stats](JsonValue& report) { report["render"] = stats.ToJson(); };
     if (!driver.WriteReport()) code = 1;
     engine.onStageLoaded = previousLoaded;

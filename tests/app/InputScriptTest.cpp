@@ -25,6 +25,10 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
         {"at 1 type inp_Name\n", "s.txt:1: expected 'type NAME TEXT'"},
         {"at 5 quit\nat 4 quit\n", "s.txt:2: times must not go backwards"},
         {"at 1 quit now\n", "s.txt:1: expected 'quit' alone"},
+        {"at 1 shot\n", "s.txt:1: expected 'shot FILE' or 'shot FILE on levelup, wreck or results'"},
+        {"at 1 shot a.png on\n", "s.txt:1: expected 'shot FILE' or 'shot FILE on"},
+        {"at 1 shot a.png on lunch\n", "s.txt:1: expected 'shot FILE' or 'shot FILE on"},
+        {"at 1 shot a.png levelup\n", "s.txt:1: expected 'shot FILE' or 'shot FILE on"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -65,6 +69,24 @@ TEST(InputScriptTest, CommandsRunWhenDue) {
     EXPECT_EQ(field.text(), "");
     EXPECT_FALSE(script.RunDue(3.0, scene)) << "quit ends the run";
     Input::SetJoystick({});
+}
+
+TEST(InputScriptTest, ShotsAreHandedOverWhenDueNotRun) {
+    Scene scene;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("at 1 shot menu.png\nat 2 shot up.png on levelup\n", "s.txt", error)) << error;
+    EXPECT_TRUE(script.HasShots());
+    script.RunDue(1.5, scene);
+    auto shots = script.TakeShots();
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].text, "menu.png");
+    EXPECT_EQ(shots[0].target, "");
+    EXPECT_TRUE(script.TakeShots().empty()) << "taken once";
+    script.RunDue(2, scene);
+    shots = script.TakeShots();
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].target, "levelup");
 }
 
 }  // namespace
