@@ -25,12 +25,12 @@ double DelayOf(const std::string& moment) {
     return 0;
 }
 
-// Well inside the view, so the whole flight shows.
+// In the middle of the view, so the whole flight shows.
 bool OnScreen(Vector3 position) {
     Camera* camera = Camera::main();
     if (!camera) return false;
     Vector3 v = camera->WorldToViewportPoint(position);
-    return v.z > 0 && v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f;
+    return v.z > 0 && v.x > 0.2f && v.x < 0.8f && v.y > 0.2f && v.y < 0.8f;
 }
 
 }  // namespace

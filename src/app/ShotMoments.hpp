@@ -3,7 +3,8 @@
 // the frame its command runs; a shot "on" a moment waits, from its command on, for the next one
 // and is taken a little into it, when the moment shows best:
 //   levelup  0.3 s after the player's monster levels up ("Level Up!" half grown)
-//   wreck    0.45 s after a vehicle is wrecked on screen (near the top of its jump)
+//   wreck    0.45 s after a vehicle is wrecked in the middle of the view (near the top of its
+//            jump)
 //   results  1 s after the results board shows (its buttons settled)
 #include <string>
 #include <vector>

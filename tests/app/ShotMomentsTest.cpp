@@ -45,6 +45,7 @@ TEST_F(ShotMomentsTest, APlainShotIsTakenAtOnceAndAWreckOnScreenNearTheTopOfItsJ
     moments.Arm(Shot("wreck.png", "wreck"), 1, scene);
     EXPECT_EQ(moments.Due(1, scene), Files{"now.png"});
     CarDestroyEffector::Wrecked.Invoke(Vehicle({40, 0, 10}), NPCType::PoliceCar_Lvl1);  // out of view
+    CarDestroyEffector::Wrecked.Invoke(Vehicle({8, 0, 10}), NPCType::PoliceCar_Lvl1);  // near the edge
     EXPECT_TRUE(moments.Due(2, scene).empty());
     EXPECT_TRUE(moments.Due(3, scene).empty());
     CarDestroyEffector::Wrecked.Invoke(Vehicle({0, 0, 10}), NPCType::PoliceCar_Lvl1);
