@@ -95,7 +95,8 @@ class City:
     def build(self):
         size = self.half * 2 + TILE
         self.objects.append(obj("ground", "Ground", [
-            {"type": "MeshRenderer", "mesh": "Ground", "size": [size + 40, 1, size + 40], "castShadows": False},
+            # Drawn as far as the walls: the outskirts (outskirts.py) go on from there.
+            {"type": "MeshRenderer", "mesh": "Ground", "size": [size, 1, size], "castShadows": False},
             # Walkable only inside the edge walls: no navmesh island outside, and nothing is
             # placed where the monster cannot go.
             {"type": "BoxCollider", "size": [size, 1, size], "center": [0, -0.5, 0]}],
@@ -267,5 +268,10 @@ class City:
         walls = []
         for n, (pos, dims) in enumerate([([e, 0, 0], [t, h, size + 2 * t]), ([-e, 0, 0], [t, h, size + 2 * t]),
                                          ([0, 0, e], [size + 2 * t, h, t]), ([0, 0, -e], [size + 2 * t, h, t])]):
-            walls.append(static_box("wall-%d" % n, "Wall", "Wall", pos, dims))
+            wall = static_box("wall-%d" % n, "Wall", "Wall", pos, dims)
+            # A monster's blow on the edge throws it back; the wall takes no damage.
+            wid = wall["id"]
+            wall["components"] += [{"type": "Destructible"}, {"type": "KnocksBackOnImpact"},
+                                   {"type": "InvisibleWall", "knocksBackOnImpact": ref(wid), "destructible": ref(wid)}]
+            walls.append(wall)
         self.objects.append(obj("walls", "Walls", children=walls))

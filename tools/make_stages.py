@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_skins import SKINS  # noqa: E402  (the skin names and their theme colours)
 from city import City, city_services  # noqa: E402
+from outskirts import Outskirts  # noqa: E402
 from stage_json import obj, ref  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -104,6 +105,8 @@ def sound_board():
         "explosion": ["explosion_1.wav", "explosion_2.wav"],
         "walk": ["step_1.wav", "step_2.wav", "step_3.wav", "step_4.wav"],
     }
+    # Footsteps come twice a second for as long as the monster walks: they sit under the rest.
+    volumes = {"walk": 0.35}
     singles = {"background": ("music_loop.wav", True, 0.5), "buySkill": ("purchase.wav", False, 1.0),
                "levelUp": ("level_up.wav", False, 1.0)}
     manager = {"type": "AudioManager"}
@@ -115,7 +118,7 @@ def sound_board():
         manager[field] = []
         for n, clip in enumerate(clips):
             sid = "audio-%s-%d" % (field, n)
-            children.append(sound(sid, clip, volume=0.8))
+            children.append(sound(sid, clip, volume=volumes.get(field, 0.8)))
             manager[field].append(ref(sid))
     return obj("audio", "AudioManager", [manager], children)
 
@@ -165,14 +168,41 @@ def button(object_id, name, label, anchor, pos, size, color, font=56, pulse=Fals
                [text(object_id + "-label", "Label", label, [0.5, 0.5], [0, 0], size, font)])
 
 
-def panel(object_id, component, children, shown=False):
-    # Only the start menu is up when a stage loads.
+GOLD = [1, 0.9, 0.3, 1]
+
+
+def coin(object_id, anchor, pos, size, pivot=None):
+    """A gold coin beside an amount of money: a rim, a face and its mark."""
+    face = round(size * 0.8)
+    return obj(object_id, "Coin", [rect(anchor, pos, [size, size], pivot),
+                                   {"type": "Image", "color": [0.78, 0.52, 0.08, 1], "shape": "Circle",
+                                    "raycastTarget": False}], [
+        image(object_id + "-face", "Face", [0.5, 0.5], [0, 0], [face, face], [1, 0.82, 0.2, 1],
+              extra={"shape": "Circle", "raycastTarget": False}),
+        text(object_id + "-mark", "Mark", "$", [0.5, 0.5], [0, 0], [face, face], round(size * 0.6),
+             [0.72, 0.45, 0.05, 1])])
+
+
+def money(prefix, anchor, pos, font=56):
+    """A coin and the money total after it, left-aligned from `pos` (the coin's top left)."""
+    size = round(font * 1.3)
+    return [coin(prefix + "-coin", anchor, pos, size, pivot=[0, 1]),
+            text(prefix + "-money", "txt_Money", "0", anchor, [pos[0] + size + 16, pos[1]], [420, size], font,
+                 GOLD, "Left", pivot=[0, 1])]
+
+
+def panel(object_id, component, children, shown=False, covers_world=True):
+    # Only the start menu is up when a stage loads. Every panel but the HUD fills the screen:
+    # while it shows, the street's name tags and numbers stay off it.
     component = dict(component)
     component["canvas"] = ref(object_id)
-    return obj(object_id, component["type"], [{"type": "Canvas", "enabled": shown}, stretch(), component], children)
+    canvas = {"type": "Canvas", "enabled": shown}
+    if covers_world:
+        canvas["coversWorld"] = True
+    return obj(object_id, component["type"], [canvas, stretch(), component], children)
 
 
-def start_menu():
+def start_menu(stage_name):
     p = "ui-start"
     upgrades = []
     fields = {"type": "StartGameMenu", "btn_Play": ref(p + "-play"), "btn_Skins": ref(p + "-skins"),
@@ -184,17 +214,17 @@ def start_menu():
                                                      {"type": "Image", "color": DARK}, {"type": "Button"}], [
             text(bid + "-title", "Title", title, [0.5, 1], [0, -40], [300, 60], 44, ORANGE),
             text(bid + "-value", "txt_%sMultiplicationValue" % key, "x1.00", [0.5, 0.5], [0, 10], [300, 80], 60),
-            text(bid + "-price", "txt_%sPrice" % key, "$ %d" % UPGRADES[key.lower()]["Price"], [0.5, 0], [0, 45],
-                 [300, 60], 44, [1, 0.9, 0.3, 1]),
+            coin(bid + "-coin", [0.5, 0], [-60, 45], 46),
+            text(bid + "-price", "txt_%sPrice" % key, "%d" % UPGRADES[key.lower()]["Price"], [0.5, 0], [30, 45], [120, 60], 44, GOLD, "Left"),
         ]))
         fields["btn_Buy" + key] = ref(bid)
         fields["txt_%sMultiplicationValue" % key] = ref(bid + "-value")
         fields["txt_%sPrice" % key] = ref(bid + "-price")
     children = [
         text(p + "-title", "Title", "MEGASTOMP", [0.5, 1], [0, -220], [1000, 160], 120, ORANGE),
-        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -40], [420, 80], 56, [1, 0.9, 0.3, 1], "Right",
-             pivot=[1, 1]),
-        obj(p + "-name", "inp_Name", [rect([0.5, 1], [0, -420], [700, 110]),
+        text(p + "-stage", "StageName", stage_name, [0.5, 1], [0, -335], [700, 70], 52, WHITE),
+    ] + money(p, [0, 1], [40, -40]) + [
+        obj(p + "-name", "inp_Name", [rect([0.5, 1], [0, -450], [700, 110]),
                                       {"type": "Image", "color": [1, 1, 1, 0.92]},
                                       {"type": "InputField", "characterLimit": 20, "placeholder": "Your name"}]),
         button(p + "-skins", "btn_Skins", "SKINS", [0, 0], [190, 960], [300, 120], BLUE, 48),
@@ -234,7 +264,7 @@ def game_menu():
         obj(p + "-input", "grp_Input", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.45],
                                          "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}]),
     ] + monsters_left(p, fields)
-    return panel(p, fields, children)
+    return panel(p, fields, children, covers_world=False)
 
 
 def monsters_left(p, fields):
@@ -282,9 +312,11 @@ def result_menu():
         banner(p + "-lose", "img_Lose", "DEFEATED", [0.55, 0.2, 0.25, 1]),
         obj(p + "-board", "LeaderBoard", [rect([0.5, 1], [0, -470], [900, 720], pivot=[0.5, 1]), board], rows),
         text(p + "-reward-title", "RewardTitle", "REWARD", [0.5, 0], [-220, 640], [400, 70], 44, ORANGE),
-        text(p + "-reward", "txt_Reward", "0", [0.5, 0], [-220, 560], [400, 90], 72),
+        coin(p + "-reward-coin", [0.5, 0], [-330, 560], 76),
+        text(p + "-reward", "txt_Reward", "0", [0.5, 0], [-160, 560], [220, 90], 72, WHITE, "Left"),
         text(p + "-total-title", "TotalTitle", "TOTAL", [0.5, 0], [220, 640], [400, 70], 44, ORANGE),
-        text(p + "-total", "txt_TotalMoney", "0", [0.5, 0], [220, 560], [400, 90], 72),
+        coin(p + "-total-coin", [0.5, 0], [110, 560], 76),
+        text(p + "-total", "txt_TotalMoney", "0", [0.5, 0], [280, 560], [220, 90], 72, WHITE, "Left"),
         button(p + "-next", "btn_Next", "NEXT", [0.5, 0], [0, 260], [560, 180], GREEN, 88, pulse=True),
     ] + solo_score(p, fields) + replay_button(p, fields)
     return panel(p, fields, children)
@@ -325,16 +357,20 @@ def skin_store():
     fields = {"type": "SkinStore", "btn_Left": ref(p + "-left"), "btn_Right": ref(p + "-right"),
               "btn_Use": ref(p + "-use"), "btn_Buy": ref(p + "-buy"), "txt_Money": ref(p + "-money"),
               "txt_Cost": ref(p + "-cost"), "btn_Back": ref(p + "-back"),
-              "brontaurMeshRenderer": ref("stand-monster"), "standWithBrontaur": ref("stand")}
+              "brontaurMeshRenderer": ref("stand-monster"), "standWithBrontaur": ref("stand"),
+              "txt_SkinName": ref(p + "-skin"), "grp_InUse": ref(p + "-inuse")}
     children = [
         text(p + "-title", "Title", "SKINS", [0.5, 1], [0, -160], [800, 140], 100, ORANGE),
-        text(p + "-money", "txt_Money", "$ 0", [1, 1], [-40, -40], [420, 80], 56, [1, 0.9, 0.3, 1], "Right",
-             pivot=[1, 1]),
+        text(p + "-skin", "txt_SkinName", "", [0.5, 1], [0, -290], [900, 90], 64, WHITE),
+    ] + money(p, [0, 1], [40, -40]) + [
         button(p + "-left", "btn_Left", "<", [0, 0.5], [110, 0], [160, 220], DARK, 110),
         button(p + "-right", "btn_Right", ">", [1, 0.5], [-110, 0], [160, 220], DARK, 110),
         button(p + "-buy", "btn_Buy", "BUY", [0.5, 0], [0, 430], [520, 150], ORANGE, 72),
         text(p + "-cost", "txt_Cost", "$ 0", [0.5, 0], [0, 560], [520, 80], 56, [1, 0.9, 0.3, 1]),
         button(p + "-use", "btn_Use", "USE", [0.5, 0], [0, 430], [520, 150], GREEN, 72),
+        image(p + "-inuse", "grp_InUse", [0.5, 0], [0, 570], [380, 76], [0.1, 0.35, 0.16, 0.9], [
+            text(p + "-inuse-label", "Label", "\u2713 IN USE", [0.5, 0.5], [0, 0], [380, 76], 44,
+                 [0.6, 1, 0.6, 1])], extra={"raycastTarget": False}),
         button(p + "-back", "btn_Back", "BACK", [0.5, 0], [0, 220], [420, 130], BLUE, 60),
     ]
     return panel(p, fields, children)
@@ -393,7 +429,8 @@ def settings_menu():
         text(p + "-keys", "Keys", KEYS_TEXT, [0.5, 1], [0, -1200], [860, 110], 32, [1, 1, 1, 0.8]),
         button(p + "-close", "btn_Close", "CLOSE", [0.5, 0], [0, 110], [420, 130], BLUE, 60),
     ])
-    return obj(p, "SettingsMenu", [{"type": "Canvas", "enabled": False, "sortingOrder": SETTINGS_ORDER}, stretch(),
+    return obj(p, "SettingsMenu", [{"type": "Canvas", "enabled": False, "sortingOrder": SETTINGS_ORDER,
+                                    "coversWorld": True}, stretch(),
                                    fields], [
         obj(p + "-shade", "Shade", [stretch(), {"type": "Image", "color": SHADE}]),
         card,
@@ -409,10 +446,50 @@ def frame_rate_counter():
     ])
 
 
-def user_interface():
+def user_interface(stage_name):
     return obj("ui", "UI", [{"type": "UIController", "gameMenu": ref("ui-game"), "startGameMenu": ref("ui-start"),
                              "gameResultMenu": ref("ui-results"), "skinStore": ref("ui-skins")}],
-               [start_menu(), game_menu(), result_menu(), skin_store(), settings_menu(), frame_rate_counter()])
+               [start_menu(stage_name), game_menu(), result_menu(), skin_store(), settings_menu(), frame_rate_counter()])
+
+
+# ---- the skin store's studio --------------------------------------------------------------------
+# Far from the city, with a camera of its own that takes over the view while the store shows (it
+# is on only then, and of higher depth than the street's): no street, no crowd walks through.
+
+STUDIO = [0, 0, -1500]
+
+
+def skin_studio():
+    def box(sid, name, pos, size, color, rotation=None):
+        o = obj(sid, name, [{"type": "MeshRenderer", "mesh": "box", "size": size, "color": color,
+                             "castShadows": False}], position=pos)
+        if rotation:
+            o["rotation"] = rotation
+        return o
+
+    floor, wall, trim = [0.42, 0.36, 0.58, 1], [0.36, 0.3, 0.56, 1], [1.0, 0.55, 0.1, 1]
+    scenery = [
+        box("studio-floor", "Floor", [0, -0.1, 4], [60, 0.2, 40], floor),
+        box("studio-back", "Backdrop", [0, 10, 14], [60, 20, 0.4], wall),
+        box("studio-left", "SideWall", [-13, 10, 4], [0.4, 20, 30], wall, [0, -25, 0]),
+        box("studio-right", "SideWall", [13, 10, 4], [0.4, 20, 30], wall, [0, 25, 0]),
+        box("studio-stripe", "Stripe", [0, 3.2, 13.7], [60, 0.5, 0.2], trim),
+        box("studio-stripe-2", "Stripe", [0, 4.2, 13.7], [60, 0.2, 0.2], [1, 0.85, 0.3, 1]),
+        box("studio-rug", "Rug", [0, 0.01, 0.5], [9, 0.02, 9], [0.3, 0.24, 0.44, 1], [0, 45, 0]),
+    ]
+    for n, x in enumerate([-6.5, 6.5]):
+        scenery += [box("studio-pillar-%d" % n, "Pillar", [x, 2, 3], [0.8, 4, 0.8], [0.85, 0.82, 0.9, 1]),
+                    obj("studio-lamp-%d" % n, "Lamp", [{"type": "MeshRenderer", "mesh": "sphere", "size": [1.4] * 3,
+                                                        "color": [1, 0.92, 0.6, 1], "castShadows": False}],
+                        position=[x, 4.6, 3])]
+    stand = obj("stand-base", "SkinStand", [{"type": "MeshRenderer", "mesh": "Stand"}], [
+        obj("stand-monster", "StandMonster", [{"type": "MeshRenderer", "mesh": "Monster",
+                                               "material": "BrontaursMaterial/BrontaurMaterial_Normal"}],
+            position=[0, 0.42, 0], rotation=[0, 160, 0])], scale=1.6)
+    camera = obj("studio-camera", "StudioCamera", [
+        {"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 80, "depth": 1,
+         "backgroundColor": [0.2, 0.18, 0.3, 1]}], position=[0, 6.6, -17], rotation=[12, 0, 0])
+    return obj("stand", "SkinStudio", children=scenery + [stand, camera], active=False, position=STUDIO)
 
 
 # ---- effects ----------------------------------------------------------------------------------
@@ -486,7 +563,7 @@ def match_objects(stage_name, next_stage_enum, player_points, rival_points):
         obj("cameraZoom", "CameraZoom", [
             {"type": "CameraZoom", "characterTransform": ref("player", "Transform"), "cameraRig": ref("cameraRig"),
              "playerCameraRoot": ref("player/cameraRoot", "Transform")}]),
-        user_interface(),
+        user_interface(stage_name),
         obj("seeThrough", "LookTroughBuildings", [{
             "type": "LookTroughBuildings", "_transparentMat": "Buildings/Building_Transparent",
             "_defaultMat": "Buildings/Building_Default", "playerTransform": ref("player", "Transform"),
@@ -496,17 +573,13 @@ def match_objects(stage_name, next_stage_enum, player_points, rival_points):
             "power": UPGRADES["power"], "growth": UPGRADES["growth"], "speed": UPGRADES["speed"],
             "skinCost": 500, "baseMaterial": "BrontaurMaterial_Normal",
             "loaderSaver": ref("saves"), "uiController": ref("ui"), "audioManager": ref("audio")}]),
-        # The monster template's stage links: the stage's level table and sound board. The skin
-        # store's stand goes with the monster, in front of it wherever it starts.
+        skin_studio(),
+        # The monster template's stage links: the stage's level table and sound board.
         {"id": "player", "template": "templates/PlayerMonster.json", "position": player_points[0],
          "components": [{"type": "Growth", "levelsDataStorage": ref("levels")},
                         {"type": "Character", "audioManager": ref("audio"), "effectsPull": ref("effects"),
-                         "cameraZoom": ref("cameraZoom"), "cameraShaker": ref("camera")}],
-         "children": [obj("stand", "SkinStand", [{"type": "MeshRenderer", "mesh": "Stand"}], [
-             obj("stand-monster", "StandMonster", [{"type": "MeshRenderer", "mesh": "Monster",
-                                                    "material": "BrontaursMaterial/BrontaurMaterial_Normal"}],
-                 position=[0, 0.42, 0], rotation=[0, 180, 0])],
-             active=False, position=[0, 0, 3], scale=1.6)]},
+                         "cameraZoom": ref("cameraZoom"), "cameraShaker": ref("camera")},
+                        {"type": "CharacterAnimationManager", "audioManager": ref("audio")}]},
         obj("playerSpawn", "PlayerSpawner", [{"type": "PlayerSpawner", "player": ref("player", "Transform"),
                                               "spawnPoints": [ref("playerSpawn-%d" % n, "Transform")
                                                               for n in range(len(player_points))]}],
@@ -588,7 +661,7 @@ def stage(name, next_stage, next_stage_enum, city):
                      "silentLayerPairs": SILENT_LAYER_PAIRS,
                      "nextStage": next_stage, "agentRadius": 0.6, "agentHeight": 2.0},
         "objects": skeleton + objects + [monument([lines[len(lines) // 2 + 1], 0, mid])] +
-                   [difficulty_table(skeleton)],
+                   [difficulty_table(skeleton), Outskirts(int(city.half), city.half, city.pitch).build()],
     }
 
 

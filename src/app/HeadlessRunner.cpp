@@ -90,6 +90,7 @@ std::optional<Vector2> HeadlessRunner::View() const {
 
 void HeadlessRunner::AfterFrame(double frameMs) {
     frameMs_.Add(frameMs);
+    gameSeconds_ += Time::deltaTime();
     if (Scene* scene = engine_.scene()) {
         recorder_.AfterFrame(*scene);
         if (timeline_) timeline_->AfterFrame(*scene);
@@ -119,6 +120,8 @@ bool HeadlessRunner::ShouldStop() const {
     return now - lastActivity_ >= kIdleGrace;
 }
 
+std::vector<InputCommand> HeadlessRunner::TakeShots() { return script_ ? script_->TakeShots() : std::vector<InputCommand>{}; }
+
 void HeadlessRunner::StepFrame() {
     BeforeFrame();
     if (quit_) return;
@@ -135,7 +138,10 @@ void HeadlessRunner::StepFrame() {
 
 int HeadlessRunner::Run() {
     try {
-        while (!ShouldStop()) StepFrame();
+        while (!ShouldStop()) {
+            StepFrame();
+            TakeShots();  // no picture to save without a window
+        }
     } catch (const StageError&) {
         // The next stage would not load: the match that led to it is still over and paid.
         PrintResults();
@@ -199,7 +205,7 @@ bool HeadlessRunner::WriteReport() const {
     report["stage"] = options_.stage;
     report["seed"] = static_cast<unsigned long>(options_.seed);
     report["frames"] = engine_.framesRun();
-    report["seconds"] = static_cast<double>(engine_.framesRun()) * kFrameDelta;
+    report["seconds"] = gameSeconds_;
     report["matches"] = recorder_.Matches();
     JsonValue perf = JsonValue::MakeObject();
     perf["meanMs"] = frameMs_.Mean();

@@ -37,6 +37,8 @@ public:
     // Seconds of simulated run time: the clock of input scripts.
     double now() const { return now_; }
     bool WriteReport() const;
+    // The script's shot commands that ran since the last call (only a windowed run takes them).
+    std::vector<InputCommand> TakeShots();
     const MatchRecorder& recorder() const { return recorder_; }
     // Adds sections of its own to the report before it is written (the windowed run's render figures).
     std::function<void(JsonValue&)> extendReport;
@@ -48,6 +50,7 @@ public:
     // The window's size: the view the player plays in, unless a replay names its own.
     void SetWindowView(Vector2 size) { windowView_ = size; }
     bool hasScript() const { return script_ != nullptr; }
+    bool hasShots() const { return script_ && script_->HasShots(); }
     // A replay whose inputs are still to come: the live devices keep their hands off.
     bool replaying() const { return script_ && script_->header() && !script_->Exhausted(); }
     // Whether a replay came out otherwise than its recording.
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<MatchTimeline> timeline_;
     FrameTimes frameMs_;
     bool quit_ = false;
+    double gameSeconds_ = 0;  // game time run, time scale applied (a pause adds nothing)
     double lastActivity_ = 0;
     double now_ = 0;
 

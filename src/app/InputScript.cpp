@@ -5,7 +5,9 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
+#include "app/ShotMoments.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/ui/Button.hpp"
@@ -138,11 +140,19 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             std::string extra;
             r >> c.text >> extra;
             if (c.text.empty() || !extra.empty()) return fail("expected 'check DIGEST'");
+        } else if (verb == "shot") {
+            c.kind = InputCommand::Kind::Shot;
+            std::istringstream r(rest);
+            std::string on, extra;
+            r >> c.text >> on >> c.target >> extra;
+            bool moment = on == "on" && ShotMoments::Knows(c.target);
+            if (c.text.empty() || !(on.empty() || moment) || !extra.empty())
+                return fail("expected 'shot FILE' or 'shot FILE on " + ShotMoments::KindsList() + "'");
         } else if (verb == "quit") {
             c.kind = InputCommand::Kind::Quit;
             if (!rest.empty()) return fail("expected 'quit' alone");
         } else {
-            return fail("unknown command '" + verb + "' (click, stick, type, erase, clear, view, check, quit)");
+            return fail("unknown command '" + verb + "' (click, stick, type, erase, clear, view, check, shot, quit)");
         }
         commands_.push_back(std::move(c));
     }
@@ -154,11 +164,21 @@ bool InputScript::HasQuit() const {
                        [](const InputCommand& c) { return c.kind == InputCommand::Kind::Quit; });
 }
 
+bool InputScript::HasShots() const {
+    return std::any_of(commands_.begin(), commands_.end(),
+                       [](const InputCommand& c) { return c.kind == InputCommand::Kind::Shot; });
+}
+
+std::vector<InputCommand> InputScript::TakeShots() { return std::exchange(shots_, {}); }
+
 bool InputScript::RunDue(double now, Scene& scene) {
     while (next_ < commands_.size() && commands_[next_].time <= now + 1e-9) {
         const InputCommand& c = commands_[next_++];
         if (c.kind == InputCommand::Kind::Quit) return false;
-        Run(c, scene);
+        if (c.kind == InputCommand::Kind::Shot)
+            shots_.push_back(c);
+        else
+            Run(c, scene);
     }
     return true;
 }

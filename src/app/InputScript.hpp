@@ -8,6 +8,8 @@
 //   at 4.0 clear inp_Name          empty the field
 //   at 5.0 view 1280 720           the player's view is this many pixels from now on
 //   at 66 check 5f0c9a13d2e4b788   the match that just ended must come out with this digest
+//   at 5.0 shot menu.png           windowed: save the frame as PNG (headless runs skip shots)
+//   at 5.0 shot up.png on levelup  windowed: save it at the next moment of a kind (ShotMoments)
 //   at 70 quit                     end the run
 // A replay starts with a header line (see ReplayHeader) before its first command.
 #include <functional>
@@ -23,11 +25,11 @@ namespace mega {
 class Scene;
 
 struct InputCommand {
-    enum class Kind { Click, Stick, Type, Clear, Erase, View, Check, Quit };
+    enum class Kind { Click, Stick, Type, Clear, Erase, View, Check, Quit, Shot };
     double time = 0;
     Kind kind = Kind::Quit;
-    std::string target;  // object name
-    std::string text;
+    std::string target;  // object name; for a shot, the moment it waits for (empty: now)
+    std::string text;    // typed text; for a shot, the PNG file
     Vector2 stick;
     int width = 0, height = 0;  // view
     int line = 0;
@@ -43,6 +45,9 @@ public:
     bool RunDue(double now, Scene& scene);
     bool Exhausted() const { return next_ >= commands_.size(); }
     bool HasQuit() const;
+    bool HasShots() const;
+    // The shot commands run since the last call, for the windowed run to take.
+    std::vector<InputCommand> TakeShots();
     double LastCommandTime() const { return commands_.empty() ? 0 : commands_.back().time; }
     const std::vector<InputCommand>& commands() const { return commands_; }
     // A replay's header; nothing for a plain script.
@@ -56,6 +61,7 @@ private:
     void Run(const InputCommand& c, Scene& scene);
     std::vector<InputCommand> commands_;
     std::optional<ReplayHeader> header_;
+    std::vector<InputCommand> shots_;
     size_t next_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/JsonValue.hpp"
 #include "app/SettingsApplier.hpp"
+#include "app/ShotMoments.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/camera/Camera.hpp"
@@ -37,7 +38,7 @@ constexpr float kMaxFrameDelta = 0.1f;
 constexpr long kDefaultScreenshotFrames = 90;
 // Without vsync an interactive run still keeps to about this many frames a second.
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
-// Screenshots are taken at a phone's resolution whatever the size of the window.
+// Without --window, screenshots are taken at a phone's resolution whatever the size of the window.
 constexpr int kShotWidth = 720, kShotHeight = 1280;
 
 struct FrameStats {
@@ -126,10 +127,14 @@ bool SaveScreenshot(const RendererTarget& target, const std::string& path) {
 }  // namespace
 
 int RunWindowed(Engine& engine, const AppOptions& options, HeadlessRunner& driver) {
-    bool capture = !options.screenshot.empty();
+    // Screenshots (--screenshot, a script's shots) are drawn off screen at a fixed frame delta.
+    bool finalShot = !options.screenshot.empty();
+    bool capture = finalShot || driver.hasShots();
     WindowSettings settings;
     settings.vsync = !capture;  // a capture runs as fast as it can
     settings.fullscreen = !capture && GameSettings::Load().fullscreen;  // captures keep their window
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
     Window window;
     std::string error;
     if (!window.Open(settings, &error)) {
@@ -143,7 +148,8 @@ int RunWindowed(Engine& engine, const AppOptions& options, HeadlessRunner& drive
         return 3;
     }
     RendererTarget shot;
-    if (capture && !shot.Create(kShotWidth, kShotHeight)) {
+    bool sized = options.windowWidth > 0 && options.windowHeight > 0;
+    if (capture && !shot.Create(sized ? options.windowWidth : kShotWidth, sized ? options.windowHeight : kShotHeight)) {
         std::cerr << "megastomp: cannot create the screenshot framebuffer\n";
         return 3;
     }
@@ -157,6 +163,8 @@ int RunWindowed(Engine& engine, const AppOptions& options, HeadlessRunner& drive
     };
 
     bool driven = options.frames >= 0 || options.seconds >= 0 || driver.hasScript() || options.autoplay;
+    input.pauseOnFocusLoss = !driven && !capture;
+    ShotMoments moments;
     long screenshotFrame = options.frames >= 0 ? options.frames : (driven ? -1 : kDefaultScreenshotFrames);
     FrameStats stats;
     std::vector<WindowEvent> events;
@@ -194,13 +202,15 @@ int RunWindowed(Engine& engine, const AppOptions& options, HeadlessRunner& drive
         for (int i = 0; i < frames && !stopped; ++i) {
             if (driven && driver.ShouldStop()) {
                 stopped = true;
-                if (capture && screenshotFrame < 0) screenshotFrame = engine.framesRun();
+                if (finalShot && screenshotFrame < 0) screenshotFrame = engine.framesRun();
                 break;
             }
             driver.SetWindowView(size);
             driver.StepFrame();
+            for (const InputCommand& c : driver.TakeShots())
+                if (engine.scene()) moments.Arm(c, driver.now(), *engine.scene());
         }
-        if (stopped && !capture) break;
+        if (stopped && !finalShot) break;
         if (capture) shot.Bind();
         Scene* scene = engine.scene();
         Camera* camera = scene ? Camera::main() : nullptr;
@@ -212,7 +222,10 @@ int RunWindowed(Engine& engine, const AppOptions& options, HeadlessRunner& drive
         if (camera) camera->aspect = playedAspect;
         double ms = (Window::Now() - start) * 1000.0;
         if (!stopped) stats.Add(ms, renderer.stats().drawCalls + ui.drawCalls(), renderer.stats().triangles);
-        if (capture && screenshotFrame >= 0 && engine.framesRun() >= screenshotFrame) {
+        if (scene && !stopped)
+            for (const std::string& file : moments.Due(driver.now(), *scene))
+                if (!SaveScreenshot(shot, file)) code = 1;
+        if (finalShot && screenshotFrame >= 0 && engine.framesRun() >= screenshotFrame) {
             saved = SaveScreenshot(shot, options.screenshot);
             break;
         }
@@ -223,7 +236,11 @@ int RunWindowed(Engine& engine, const AppOptions& options, HeadlessRunner& drive
             if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
         }
     }
-    if (capture && !saved) code = 1;
+    if (finalShot && !saved) code = 1;
+    for (const std::string& missed : moments.Waiting()) {
+        std::cerr << "megastomp: the run ended before the moment of shot " << missed << "\n";
+        code = 1;
+    }
     driver.extendReport = [&stats](JsonValue& report) { report["render"] = stats.ToJson(); };
     if (!driver.WriteReport()) code = 1;
     engine.onStageLoaded = previousLoaded;

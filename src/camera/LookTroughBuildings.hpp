@@ -1,7 +1,11 @@
 #pragma once
-// Keeps the player's monster in sight: five times a second the line from the camera to the
-// monster is tested, and the first building on it turns see-through until something else (or
-// nothing that is a building) takes its place. One building at most is see-through.
+// Keeps the player's monster in sight: five times a second the lines from the camera to points
+// spread over the monster (feet, middle, top, and low around the middle, where a tail or a foot
+// reaches past the roof in front) are tested, and the nearest building on them turns see-through
+// until something else (or nothing that is a building) takes its place. One building at most is
+// see-through. Only buildings, monsters and the ground can stand in the way: the invisible edge
+// walls, crowds and props do not hide a building from the check.
+#include <array>
 #include <memory>
 
 #include "platform/camera/Camera.hpp"
@@ -27,6 +31,14 @@ public:
     void Reflect(FieldBinder& f) override;
 
 private:
+    struct Sight {
+        bool seen = false;              // some line met something at all
+        Building* inTheWay = nullptr;   // the nearest building on the lines
+    };
+    // Points of the monster as drawn (its box at rest); all at the feet without a renderer.
+    static constexpr size_t kSightPoints = 7;
+    std::array<Vector3, kSightPoints> SightPoints() const;
+    Sight Look() const;
     Sequence Check();
     static void SetMaterial(Building& building, const std::shared_ptr<Material>& material);
 };

@@ -161,6 +161,7 @@ void GameManager::Start() {
     if (auto* menu = uiController->StartGameMenu()) menu->UpdateDefauldInputnameValue(loaderSaver->LoadLastName());
     ApplyMultipliers();
     character->SetSkin(storeManager->GetSkin(loaderSaver->LoadCurrentSkin()));
+    if (auto* store = uiController->SkinStore()) store->SetSkinInUse(loaderSaver->LoadCurrentSkin());
     ShowSettings();
     npcGenerator->unitHealthMultiplication = CurrentDifficulty().unitHealth;
 }
@@ -404,6 +405,7 @@ void GameManager::OnButtonUseSkinClick(Skin skin) {
     const std::string name = skin.Name;
     character->SetSkin(std::move(skin));
     loaderSaver->SaveCurrentSkin(name);
+    if (auto* store = uiController->SkinStore()) store->SetSkinInUse(name);
 }
 
 // Everything the match wires together at creation; a match ends, so it lasts a positive time.

@@ -76,6 +76,10 @@ void CarNPCController::OnDashEnd() {
 void CarNPCController::OnHealthIsOver(BaseCharacter& lastHitter) {
     enableSetter->Deactivate();
     characterController->SetEnabled(false);
+    // The wreck flies on its tweens alone: a chasing agent would keep writing the vehicle back
+    // onto the street, and it would only turn and blow up where it stood.
+    isActive = false;
+    navMeshAgent->SetEnabled(false);
     destructionReward->Reward(lastHitter, EarningSource::Units);
     Vector3 at = transform().position();
     if (effectsPull) {

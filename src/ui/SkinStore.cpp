@@ -45,6 +45,18 @@ void SkinStore::UpdateMoney(int newMoneyCount) {
     if (txt_Money.Exists()) txt_Money->SetText(std::to_string(newMoneyCount));
 }
 
+void SkinStore::SetSkinInUse(std::string skinName) {
+    skinInUse = std::move(skinName);
+    UpdateCurrentSkin();
+}
+
+std::string SkinStore::SkinTitle(const std::string& skinName) {
+    size_t cut = skinName.rfind('_');
+    if (cut == std::string::npos || cut == 0 || cut + 1 >= skinName.size()) return skinName;
+    std::string kind = skinName.substr(0, cut), variant = skinName.substr(cut + 1);
+    return variant.size() == 1 ? kind : variant + " " + kind;
+}
+
 bool SkinStore::HasSkinOnShow() const {
     return currentSkinIndex >= 0 && currentSkinIndex < static_cast<int>(skins.size());
 }
@@ -59,6 +71,11 @@ void SkinStore::UpdateCurrentSkin() {
         txt_Cost->gameObject().SetActive(!skin.IsOpened);
         if (!skin.IsOpened) txt_Cost->SetText("$ " + std::to_string(skin.Cost));
     }
+    if (txt_SkinName.Exists()) txt_SkinName->SetText(SkinTitle(skin.Name));
+    // The skin worn already: Use stays in view, greyed, under the mark.
+    bool inUse = skin.IsOpened && skin.Name == skinInUse;
+    SetInteractable(btn_Use, !inUse);
+    if (grp_InUse.Exists()) grp_InUse->SetActive(inUse);
 }
 
 void SkinStore::CheckLeftRightButtons() {
@@ -117,6 +134,8 @@ void SkinStore::Reflect(FieldBinder& f) {
     f("btn_Back", btn_Back);
     f("brontaurMeshRenderer", brontaurMeshRenderer);
     f("standWithBrontaur", standWithBrontaur);
+    f("txt_SkinName", txt_SkinName);
+    f("grp_InUse", grp_InUse);
     f("currentSkinIndex", currentSkinIndex);
 }
 

@@ -39,6 +39,10 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
         {"at 90000 quit\n", "s.txt:1: bad time '90000'"},
         {"at inf quit\n", "s.txt:1: bad time 'inf'"},
         {"at 1 stick 0x1 0\n", "s.txt:1: expected 'stick X Y' with X and Y in [-1, 1]"},
+        {"at 1 shot\n", "s.txt:1: expected 'shot FILE' or 'shot FILE on levelup, wreck or results'"},
+        {"at 1 shot a.png on\n", "s.txt:1: expected 'shot FILE' or 'shot FILE on"},
+        {"at 1 shot a.png on lunch\n", "s.txt:1: expected 'shot FILE' or 'shot FILE on"},
+        {"at 1 shot a.png levelup\n", "s.txt:1: expected 'shot FILE' or 'shot FILE on"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -109,6 +113,24 @@ TEST(InputScriptTest, AReplayHeaderComesBeforeTheCommandsAfterAnyComments) {
     EXPECT_EQ(script.header()->stage, "Level 2");
     EXPECT_EQ(script.header()->mode, "solo");
     EXPECT_EQ(script.commands().size(), 1u);
+}
+
+TEST(InputScriptTest, ShotsAreHandedOverWhenDueNotRun) {
+    Scene scene;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("at 1 shot menu.png\nat 2 shot up.png on levelup\n", "s.txt", error)) << error;
+    EXPECT_TRUE(script.HasShots());
+    script.RunDue(1.5, scene);
+    auto shots = script.TakeShots();
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].text, "menu.png");
+    EXPECT_EQ(shots[0].target, "");
+    EXPECT_TRUE(script.TakeShots().empty()) << "taken once";
+    script.RunDue(2, scene);
+    shots = script.TakeShots();
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].target, "levelup");
 }
 
 }  // namespace

@@ -338,6 +338,7 @@ TEST_F(MatchTest, SkinStoreButtonsSwapPanelsAndUseSavesTheSkin) {
     game->OnButtonUseSkinClick(skin);
     EXPECT_EQ(scene.FindById("player-tag-ring")->GetComponent<Image>()->color, skin.Color);
     EXPECT_EQ(Store().GetString(LoaderSaver::KeyCurrentSkin), "Brontaur_Gold");
+    EXPECT_EQ(ui.SkinStore()->skinInUse, "Brontaur_Gold") << "the store marks the skin worn";
     game->OnButtonBackSkinClick();
     EXPECT_TRUE(ui.StartGameMenu()->IsShown());
     EXPECT_FALSE(ui.SkinStore()->IsShown());

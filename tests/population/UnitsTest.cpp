@@ -184,13 +184,44 @@ TEST_F(UnitsTest, AFinishingHitWrecksTheVehicleWithoutAThrowBack) {
     Seconds(0.1f);
     Collision hit{};
     car->destructible->ToDamage(*monster, car->health->hp, hit, DamageType::Additional);
-    EXPECT_TRUE(car->isActive) << "a wreck keeps chasing until it is gone";
+    EXPECT_FALSE(car->isActive) << "a wreck chases nothing";
+    EXPECT_FALSE(car->navMeshAgent->enabled());
     EXPECT_EQ(car->health->hp, car->health->startHp);
     EXPECT_EQ(monster->GetTotalExperience(), car->destructionReward->Experience());
     Seconds(1.5f);
     EXPECT_FALSE(car.Exists());
     EXPECT_EQ(units->CrewSpawns().size(), 4u);
     EXPECT_EQ(units->CrewSpawns()[0].type, NPCType::MilitaryMen);
+}
+
+// The wreck's flight is the tween's alone: up about 5 at mid-flight, down again a second later
+// within 10 of where it was hit on each axis.
+TEST_F(UnitsTest, AWreckJumpsFiveHighAndLandsWithinTenOfWhereItWasHit) {
+    for (uint64_t seed : {1, 2, 3}) {
+        Random::InitState(seed);
+        units->GenerateObjects(1, NPCType::PoliceCar_Lvl1);
+        Ref<CarNPCController> car = units->carNPCControllers.back();
+        Seconds(0.2f);
+        Vector3 start = car->transform().position();
+        Collision hit{};
+        car->destructible->ToDamage(*monster, car->health->hp, hit, DamageType::Main);
+        float top = start.y;
+        Vector3 last = start;
+        for (int frame = 0; frame < 48 && car.Exists(); ++frame) {  // 0.96 s: just before it lands
+            scene.Tick(kFrame);
+            last = car->transform().position();
+            top = std::max(top, last.y);
+        }
+        ASSERT_TRUE(car.Exists());
+        EXPECT_NEAR(top - start.y, 5, 0.3f) << "seed " << seed;
+        EXPECT_NEAR(last.y, start.y, 1.f) << "seed " << seed;  // 0.77 up with 0.04 s to go
+        EXPECT_LE(std::abs(last.x - start.x), 10.01f) << "seed " << seed;
+        EXPECT_LE(std::abs(last.z - start.z), 10.01f) << "seed " << seed;
+        EXPECT_GT(Vector3::Distance(Vector3{last.x, 0, last.z}, Vector3{start.x, 0, start.z}), 0.5f)
+            << "seed " << seed << ": the wreck moved off the spot it was hit on";
+        Seconds(0.5f);
+        EXPECT_FALSE(car.Exists());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The skin store panel: browsing without wrap-around, the arrows, the locked/open view, buy then
-// use, and the preview stand.
+// The skin store panel: browsing without wrap-around, the arrows, the locked/open view, the skin
+// worn, titles, buy then use, and the preview stand.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,6 +38,8 @@ protected:
             *b = RefTo(&scene.CreateGameObject("button", &root).AddComponent<Button>());
         store->txt_Money = RefTo(&scene.CreateGameObject("money", &root).AddComponent<Text>());
         store->txt_Cost = RefTo(&scene.CreateGameObject("cost", &root).AddComponent<Text>());
+        store->txt_SkinName = RefTo(&scene.CreateGameObject("title", &root).AddComponent<Text>());
+        store->grp_InUse = RefTo(&scene.CreateGameObject("inUse", &root));
         auto& stand = scene.CreateGameObject("stand");
         store->standWithBrontaur = RefTo(&stand);
         store->brontaurMeshRenderer = RefTo(&scene.CreateGameObject("brontaur", &stand).AddComponent<MeshRenderer>());
@@ -102,6 +104,28 @@ TEST_F(SkinStoreTest, LockedSkinsOfferBuyAndTheirCostOpenOnesOfferUse) {
 
     store->UpdateMoney(-20);
     EXPECT_EQ(store->txt_Money->text, "-20");
+}
+
+TEST_F(SkinStoreTest, TheSkinWornIsMarkedAndCannotBePutOnAgain) {
+    store->SetSkins({MakeSkin("Brontaur_D", true), MakeSkin("Brontaur_Gold", true), MakeSkin("Brontaur_Ice", false)});
+    store->SetSkinInUse("Brontaur_D");
+    EXPECT_EQ(store->txt_SkinName->text, "Brontaur");
+    EXPECT_TRUE(Visible(*store->btn_Use)) << "the Use button stays, greyed";
+    EXPECT_FALSE(store->btn_Use->interactable);
+    EXPECT_TRUE(store->grp_InUse->activeSelf());
+
+    store->btn_Right->Click();
+    EXPECT_EQ(store->txt_SkinName->text, "Gold Brontaur");
+    EXPECT_TRUE(store->btn_Use->interactable);
+    EXPECT_FALSE(store->grp_InUse->activeSelf());
+    store->SetSkinInUse("Brontaur_Gold");  // what the match controller does after Use
+    EXPECT_FALSE(store->btn_Use->interactable);
+    EXPECT_TRUE(store->grp_InUse->activeSelf());
+
+    store->btn_Right->Click();  // a locked skin is never in use
+    EXPECT_EQ(store->txt_SkinName->text, "Ice Brontaur");
+    EXPECT_FALSE(store->grp_InUse->activeSelf());
+    for (const char* odd : {"Plain", "_Lead", "Trail_"}) EXPECT_EQ(SkinStore::SkinTitle(odd), odd);
 }
 
 TEST_F(SkinStoreTest, APurchaseThatOpensTheSkinPutsItOnAtOnce) {

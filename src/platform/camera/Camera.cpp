@@ -14,9 +14,10 @@ MEGA_REGISTER_COMPONENT(Camera);
 Camera* Camera::main() {
     Scene* scene = Scene::Current();
     if (!scene) return nullptr;
+    Camera* best = nullptr;
     for (Camera* c : scene->FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) return c;
-    return nullptr;
+        if (c->isActiveAndEnabled() && (!best || c->depth > best->depth)) best = c;
+    return best;
 }
 
 // Hundreds of visibility checks a step ask the same camera: its pose and lens are worked out
@@ -67,6 +68,7 @@ void Camera::Reflect(FieldBinder& f) {
     f("farClipPlane", farClipPlane);
     f("aspect", aspect);
     f("backgroundColor", backgroundColor);
+    f("depth", depth);
 }
 
 }  // namespace mega

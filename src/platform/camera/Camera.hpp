@@ -14,8 +14,11 @@ public:
     float farClipPlane = 1000;
     float aspect = 16.f / 9.f;  // width / height; the windowed backend keeps it in step with the window
     Color backgroundColor{0.53f, 0.75f, 0.92f, 1};
+    // Of the enabled cameras the one with the highest depth is the main one: a camera switched
+    // on with a set (a studio, a close-up) takes over the view until it is switched off.
+    float depth = 0;
 
-    // The first enabled camera of the current scene.
+    // The enabled camera of the current scene with the highest depth (the first of equals).
     static Camera* main();
 
     // x, y in 0..1 across the view (0,0 bottom left), z = depth in front of the camera

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -62,6 +63,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
         ->excludes(stage)
         ->excludes(mode)
         ->excludes(difficulty);
+    app.add_option_function<std::string>(
+           "--window",
+           [&o](const std::string& value) {
+               if (!ParseWindowSize(value, o.windowWidth, o.windowHeight))
+                   throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, each 64 to 8192 pixels, e.g. 1280x720");
+           },
+           "Window (and screenshot) size in pixels, e.g. 1280x720")
+        ->type_name("WxH");
     try {
         app.parse(argc, argv);
         o.autoplay = autoplay->count() > 0;
@@ -76,6 +85,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
         return 2;
     }
     return std::nullopt;
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 AssetSearch AssetSearch::ForThisProcess(const std::string& commandLine) {

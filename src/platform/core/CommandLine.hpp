@@ -29,6 +29,9 @@ struct AppOptions {
     std::string difficulty;  // empty: the saved choice
     std::string recordFile;  // write the run down as a replay
     std::string replayFile;  // play a replay
+    // --window WxH: the window's size in pixels, also the size of screenshots (0: 9:16 portrait
+    // fitted to the display; screenshots 720 x 1280).
+    int windowWidth = 0, windowHeight = 0;
 };
 
 // Parses argv. Returns an exit code when the program should stop now (0 after --help,
@@ -64,5 +67,8 @@ struct AssetLookup {
 AssetLookup FindAssetsDir(const AssetSearch& search);
 // The message when no assets folder is found: every place looked at, and how to name one.
 std::string AssetsNotFoundMessage(const AssetLookup& lookup);
+
+// "1280x720" into its two sizes; false (nothing written) unless both are 64 to 8192.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 }  // namespace mega

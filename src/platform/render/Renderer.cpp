@@ -24,9 +24,9 @@ namespace {
 
 // The look of the city: a warm sun from the left, ahead of the camera, so shadows fall towards
 // the player; a blue sky above.
-const Vector3 kSunColor{1.0f, 0.94f, 0.82f};
-const Vector3 kSkyColor{0.46f, 0.55f, 0.70f};
-const Vector3 kGroundColor{0.34f, 0.30f, 0.27f};
+const Vector3 kSunColor{0.52f, 0.49f, 0.43f};
+const Vector3 kSkyColor{0.52f, 0.57f, 0.66f};
+const Vector3 kGroundColor{0.42f, 0.38f, 0.34f};
 constexpr int kParticleFloats = 8;
 constexpr long kKeepUnusedFrames = 180;
 
@@ -480,6 +480,10 @@ void Renderer::Render(Scene& scene, Camera* camera, Vector2 size) {
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glDisable(GL_CULL_FACE);  // low-poly pieces are not all closed; both sides are lit
+    // Our faces wind so that Cross(b - a, c - a) points out in a left-handed world: seen from
+    // outside they turn clockwise on screen. Without this every outer face would count as a back
+    // face and the shader would light it from behind.
+    glFrontFace(GL_CW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     if (!camera) {

@@ -66,24 +66,28 @@ float Shadow(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, uSunDirection), 0.0));
+    // Four taps half a texel apart, each filtered over 2 x 2 texels by the compare sampler: a
+    // soft 3 x 3 edge for a third of the samples of a 3 x 3 grid.
     float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-    return lit / 9.0;
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uShadowTexel, p.z - bias));
+    return lit * 0.25;
 }
 
 void main() {
     vec4 base = vColor * uMaterialColor;
-    if (uSilhouette == 1) {
-        fragColor = vec4(mix(base.rgb, vec3(0.55, 0.9, 1.0), 0.6), 0.5);
-        return;
-    }
     // Only parts with real uvs (u >= 0) read the texture.
     if (uTextured == 1 && vUv.x >= 0.0) base.rgb *= texture(uTexture, vUv * uTextureScale + uTextureOffset).rgb;
+    if (uSilhouette == 1) {
+        // A hidden monster shows in its own skin, flat and lightened, so the player reads as itself.
+        fragColor = vec4(mix(base.rgb, vec3(1.0), 0.3), 0.55);
+        return;
+    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float sun = max(dot(n, uSunDirection), 0.0) * Shadow(n);
+    float sun = max(dot(n, uSunDirection), 0.0);
+    if (sun > 0.0) sun *= Shadow(n);  // faces turned from the sun need no shadow test
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 lit = base.rgb * (ambient + uSunColor * sun);
     float fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);

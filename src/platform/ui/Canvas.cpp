@@ -27,6 +27,10 @@ Canvas* Canvas::Root(const GameObject& object) {
 void Canvas::Reflect(FieldBinder& f) {
     f("worldSpace", worldSpace);
     f("sortingOrder", sortingOrder);
+    f("coversWorld", coversWorld);
+    f("maxViewFraction", maxViewFraction);
+    f("keepOnScreen", keepOnScreen);
+    f("declutter", declutter);
 }
 
 }  // namespace mega

@@ -14,6 +14,7 @@ void Image::Reflect(FieldBinder& f) {
     f("color", color);
     f("sprite", sprite);
     f("fillMethod", fillMethod);
+    f("shape", shape);
     f("raycastTarget", raycastTarget);
     float fill = fillAmount_;
     f("fillAmount", fill);

@@ -11,11 +11,17 @@ namespace mega {
 enum class ImageFillMethod { None, Horizontal };
 MEGA_ENUM_NAMES(ImageFillMethod, "None", "Horizontal");
 
+// Rounded: a rectangle with softened corners. Circle: the largest disc inside the rectangle
+// (coins, badges).
+enum class ImageShape { Rounded, Circle };
+MEGA_ENUM_NAMES(ImageShape, "Rounded", "Circle");
+
 class Image : public Component {
 public:
     Color color = Color::white();
     std::string sprite;  // texture name; empty draws a plain rectangle
     ImageFillMethod fillMethod = ImageFillMethod::None;
+    ImageShape shape = ImageShape::Rounded;
     bool raycastTarget = true;  // takes clicks (and hides what is under it from them)
 
     float fillAmount() const { return fillAmount_; }

@@ -12,6 +12,7 @@ void Text::Reflect(FieldBinder& f) {
     f("fontSize", fontSize);
     f("alignment", alignment);
     f("raycastTarget", raycastTarget);
+    f("bestFit", bestFit);
 }
 
 }  // namespace mega

@@ -18,6 +18,8 @@ public:
     float fontSize = 40;  // reference units
     TextAlignment alignment = TextAlignment::Center;
     bool raycastTarget = false;  // labels let clicks through to what is under them
+    // Shrinks the font (down to half its size) so the text fits its rectangle on one line.
+    bool bestFit = false;
 
     void SetText(std::string value) { text = std::move(value); }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UIHitTest.hpp"
 #include "platform/ui/WindowInput.hpp"
+#include "platform/ui/WorldCanvasLayout.hpp"
 
 namespace mega {
 
@@ -80,7 +81,8 @@ bool UIRenderer::Init(const std::string& fontPath, std::string* error) {
     io.LogFilename = nullptr;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     std::string path = fontPath.empty() ? FindFont() : fontPath;
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2022, 0x2022, 0x2699, 0x2699 /* gear */, 0};
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2022, 0x2022, 0x2699, 0x2699 /* gear */,
+                                     0x2713, 0x2713 /* check mark */, 0};
     if (!path.empty()) font_ = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, nullptr, ranges);
     if (!font_) {
         Debug::LogWarning("no TrueType font found (install fonts-dejavu-core or set MEGASTOMP_FONT); using the built-in one");
@@ -117,30 +119,29 @@ bool UIRenderer::Init(const std::string& fontPath, std::string* error) {
     return true;
 }
 
-std::optional<Rect> UIRenderer::WorldRectOnScreen(const Camera& camera, Vector3 origin, float unitScale, Rect rc,
-                                                  Vector2 screen) {
-    Vector3 vp = camera.WorldToViewportPoint(origin);
-    if (vp.z <= camera.nearClipPlane) return std::nullopt;
-    float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
-    float ppu = unitScale * screen.y / (2.f * vp.z * tanHalf);
-    float cx = vp.x * screen.x, cy = (1.f - vp.y) * screen.y;
-    return Rect{cx + rc.x * ppu, cy - rc.yMax() * ppu, rc.width * ppu, rc.height * ppu};
-}
-
-void UIRenderer::DrawText(ImDrawList& list, const std::string& text, Rect r, float px, Color color, int align, bool shadow) {
+void UIRenderer::DrawText(ImDrawList& list, const std::string& text, Rect r, float px, Color color, int align, bool shadow,
+                          bool fit) {
     if (text.empty() || px < 1.f || color.a <= 0.f) return;
     const char* begin = text.c_str();
     const char* end = begin + text.size();
-    float wrap = r.width > px ? r.width : 0.f;
+    float wrap = r.width > px && !fit ? r.width : 0.f;
     ImVec2 size = font_->CalcTextSizeA(px, FLT_MAX, wrap, begin, end);
+    if (fit && size.x > r.width && size.x > 0) {
+        px = std::max(px * 0.5f, px * r.width / size.x);
+        size = font_->CalcTextSizeA(px, FLT_MAX, 0.f, begin, end);
+    }
     float x = r.x;
     if (align == 1) x = r.x + (r.width - size.x) * 0.5f;
     if (align == 2) x = r.xMax() - size.x;
     float y = r.y + (r.height - size.y) * 0.5f;
-    // A soft drop shadow keeps light text readable over the busy city; dark text gets a pale
-    // halo instead.
+    // A thin dark outline and a soft drop shadow keep light text readable over the busy, sunny
+    // city; dark text gets a pale halo instead.
     if (shadow && Luma(color) > 0.5f) {
-        list.AddText(font_, px, ImVec2(x, y + px * 0.06f), ToImColor({0, 0, 0, color.a * 0.45f}), begin, end, wrap);
+        list.AddText(font_, px, ImVec2(x, y + px * 0.07f), ToImColor({0, 0, 0, color.a * 0.4f}), begin, end, wrap);
+        ImU32 rim = ToImColor({0.05f, 0.05f, 0.08f, color.a * 0.6f});
+        float o = std::max(1.f, px * 0.035f);
+        for (ImVec2 d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
+            list.AddText(font_, px, ImVec2(x + d.x, y + d.y), rim, begin, end, wrap);
     } else if (shadow) {
         ImU32 halo = ToImColor({1, 1, 1, color.a * 0.55f});
         float o = std::max(1.f, px * 0.05f);
@@ -177,6 +178,11 @@ void UIRenderer::DrawElement(ImDrawList& list, GameObject& o, Rect r, float ppu,
     for (Image* image : o.GetComponents<Image>()) {
         if (!image->enabled() || image->color.a <= 0.f) continue;
         Color c = tone(image->color);
+        if (image->shape == ImageShape::Circle) {
+            Vector2 mid = r.center();
+            list.AddCircleFilled(ImVec2(mid.x, mid.y), std::min(r.width, r.height) * 0.5f, ToImColor(c), 40);
+            continue;
+        }
         float rounding = std::min(std::min(r.width, r.height) * 0.3f, 30.f * ppu);
         float width = image->fillMethod == ImageFillMethod::Horizontal ? r.width * image->fillAmount() : r.width;
         if (width <= 0.5f) continue;
@@ -191,7 +197,7 @@ void UIRenderer::DrawElement(ImDrawList& list, GameObject& o, Rect r, float ppu,
     }
     for (Text* t : o.GetComponents<Text>()) {
         if (!t->enabled()) continue;
-        DrawText(list, t->text, r, t->fontSize * ppu, tone(t->color), static_cast<int>(t->alignment), true);
+        DrawText(list, t->text, r, t->fontSize * ppu, tone(t->color), static_cast<int>(t->alignment), true, t->bestFit);
     }
     if (auto* field = o.GetComponent<InputField>(); field && field->enabled()) {
         float px = std::min(r.height * 0.5f, 48.f * ppu);
@@ -213,26 +219,34 @@ void UIRenderer::DrawWorldCanvases(ImDrawList& list, Scene& scene, const Camera&
     struct Entry {
         float depth;
         Canvas* canvas;
+        WorldCanvasPlacement place;
     };
     std::vector<Entry> canvases;
     Vector3 eye = camera.transform().position();
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-        if (c->worldSpace && c->IsVisible()) canvases.push_back({Vector3::Distance(c->transform().position(), eye), c});
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+        if (!c->worldSpace || !c->IsVisible()) continue;
+        GameObject& root = c->gameObject();
+        auto* rt = root.GetComponent<RectTransform>();
+        Rect rootRect = rt ? rt->ComputeRect(Rect{}) : Rect{-50, -50, 100, 100};
+        auto place = WorldCanvasLayout::Place(camera, *c, root.transform().position(), root.transform().lossyScale().x,
+                                              rootRect, size);
+        if (place) canvases.push_back({Vector3::Distance(root.transform().position(), eye), c, *place});
+    }
+    std::vector<WorldCanvasPlacement*> stacked;
+    for (Entry& e : canvases)
+        if (e.canvas->declutter) stacked.push_back(&e.place);
+    WorldCanvasLayout::Declutter(stacked);
     // Far ones first, so nearer tags cover them.
     std::sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
     std::vector<std::pair<GameObject*, Rect>> elements;
     for (const Entry& e : canvases) {
-        GameObject& root = e.canvas->gameObject();
-        auto* rt = root.GetComponent<RectTransform>();
-        Rect rootRect = rt ? rt->ComputeRect(Rect{}) : Rect{-50, -50, 100, 100};
-        float scale = root.transform().lossyScale().x;
         elements.clear();
-        CollectWorld(root, rootRect, elements);
+        CollectWorld(e.canvas->gameObject(), e.place.canvasRect, elements);
         for (auto& [object, rc] : elements) {
-            auto rect = WorldRectOnScreen(camera, root.transform().position(), scale, rc, size);
-            if (!rect || rc.height <= 0) continue;
-            if (rect->xMax() < 0 || rect->x > size.x || rect->yMax() < 0 || rect->y > size.y) continue;
-            DrawElement(list, *object, *rect, rect->height / rc.height, nullptr);
+            if (rc.height <= 0) continue;
+            Rect rect = e.place.Place(rc);
+            if (rect.xMax() < 0 || rect.x > size.x || rect.yMax() < 0 || rect.y > size.y) continue;
+            DrawElement(list, *object, rect, rect.height / rc.height, nullptr);
         }
     }
 }
@@ -302,7 +316,7 @@ void UIRenderer::Render(Scene* scene, Camera* camera, const WindowInput* input, 
     caretClock_ += io.DeltaTime;
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    if (scene && camera) {
+    if (scene && camera && !WorldCanvasLayout::WorldOverlaysHidden(*scene)) {
         DrawWorldCanvases(list, *scene, *camera, size);
         DrawIndicators(list, *scene, *camera, size);
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Draws the retained UI model with Dear ImGui draw lists and a TrueType font: world-space
-// canvases (name tags, floating numbers, hp bars) facing the camera, the off-screen indicator
-// arrows, the screen-space canvases with button states, the on-screen joystick and the pause
-// overlay. The draw data is rendered by our own small GL program. Needs a current GL context.
-#include <optional>
+// canvases (name tags, floating numbers, hp bars) facing the camera, laid out by
+// WorldCanvasLayout, the off-screen indicator arrows, the screen-space canvases with button
+// states, the on-screen joystick and the pause overlay. The world's overlays are left out while
+// a full-screen panel shows. The draw data is rendered by our own small GL program. Needs a
+// current GL context.
 #include <string>
 
 #include "platform/core/Math.hpp"
@@ -37,19 +38,14 @@ public:
     // The first TrueType font found: $MEGASTOMP_FONT, then DejaVu Sans Bold / Sans in the usual
     // system folders. Empty when none is installed.
     static std::string FindFont();
-    // Where a world-space canvas element lands on screen: the canvas origin is projected and its
-    // units scale with distance, so the element always faces the camera. `rectInCanvas` is in the
-    // canvas's own units (y up) around its pivot; `unitScale` is the canvas object's world scale.
-    // Nothing when the canvas is behind the camera.
-    static std::optional<Rect> WorldRectOnScreen(const Camera& camera, Vector3 canvasOrigin, float unitScale,
-                                                 Rect rectInCanvas, Vector2 screenSize);
 
 private:
     void DrawWorldCanvases(ImDrawList& list, Scene& scene, const Camera& camera, Vector2 size);
     void DrawIndicators(ImDrawList& list, Scene& scene, const Camera& camera, Vector2 size);
     void DrawScreenCanvases(ImDrawList& list, Scene& scene, const WindowInput* input, Vector2 size);
     void DrawElement(ImDrawList& list, GameObject& object, Rect r, float pixelsPerUnit, const WindowInput* input);
-    void DrawText(ImDrawList& list, const std::string& text, Rect r, float pixels, Color color, int align, bool shadow);
+    void DrawText(ImDrawList& list, const std::string& text, Rect r, float pixels, Color color, int align, bool shadow,
+                  bool fit = false);
     void DrawJoystick(ImDrawList& list, const WindowInput& input, Vector2 size);
     void DrawOverlay(ImDrawList& list, const WindowInput& input, Vector2 size);
     void RenderDrawData(Vector2 size);

@@ -124,6 +124,7 @@ void WindowInput::Handle(const WindowEvent& e, Scene* scene, Vector2 screenSize)
     switch (e.type) {
         case T::Quit: quit_ = true; break;
         case T::FocusLost:
+            if (!pauseOnFocusLoss) break;
             up_ = down_ = left_ = right_ = false;
             PublishKeys();
             SetPaused(true);

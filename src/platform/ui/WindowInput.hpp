@@ -2,8 +2,8 @@
 // Turns window events into the game's input: presses on UI buttons (a click is a press and a
 // release over the same clickable button), focus and typing for input fields, the floating
 // on-screen joystick for presses that reach no UI, WASD/arrows, and the app keys (Esc pauses,
-// F11 toggles fullscreen, M mutes, - and + set the master volume). Losing the window's focus pauses. No GPU or SDL here, so it
-// is unit tested with plain events and a scene.
+// F11 toggles fullscreen, M mutes, - and + set the master volume). Losing the window's focus pauses,
+// unless `pauseOnFocusLoss` is off. No GPU or SDL here, so it is unit tested with plain events and a scene.
 #include <vector>
 
 #include "platform/core/Math.hpp"
@@ -19,6 +19,9 @@ class Scene;
 
 class WindowInput {
 public:
+    // Off for automated runs (input scripts, captures): nobody is there to resume them.
+    bool pauseOnFocusLoss = true;
+
     // Handles one event against the scene's UI, laid out for `screenSize` pixels.
     void Handle(const WindowEvent& event, Scene* scene, Vector2 screenSize);
     // Forgets presses, keys and focus (stage switches drop the old scene's controls).

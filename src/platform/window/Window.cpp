@@ -35,14 +35,20 @@ Key KeyOf(SDL_Keycode code) {
     }
 }
 
-// A portrait window as tall as most of the display allows, the phone's 9:16.
+// The size asked for, or a portrait window of the phone's 9:16 as tall as most of the display
+// allows; a window larger than the display shrinks, keeping its shape.
 void FitToDisplay(int& width, int& height) {
     SDL_DisplayMode mode;
-    int displayHeight = SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0 ? mode.h : 1280;
-    int displayWidth = mode.w > 0 ? mode.w : 720;
-    height = std::min(height > 0 ? height : 1280, static_cast<int>(displayHeight * 0.92f));
-    width = width > 0 ? width : height * 9 / 16;
-    width = std::min(width, displayWidth);
+    bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0;
+    float maxWidth = known ? static_cast<float>(mode.w) : 8192.f;
+    float maxHeight = known ? static_cast<float>(mode.h) * 0.92f : 8192.f;
+    if (width <= 0 || height <= 0) {
+        height = 1280;
+        width = height * 9 / 16;
+    }
+    float shrink = std::min({1.f, maxWidth / static_cast<float>(width), maxHeight / static_cast<float>(height)});
+    width = std::max(1, static_cast<int>(static_cast<float>(width) * shrink));
+    height = std::max(1, static_cast<int>(static_cast<float>(height) * shrink));
 }
 
 }  // namespace

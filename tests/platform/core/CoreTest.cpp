@@ -1,4 +1,4 @@
-// Object model, frame order, destruction, events, sequences, time and random.
+// Object model, frame order, destruction, events, sequences, time, random and the command line.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CommandLine.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
@@ -361,6 +362,51 @@ TEST(CameraTest, ViewportOfPointsInFrontOnTheEdgeAndBehind) {
     EXPECT_NEAR(below.z, 10, 1e-4);
     Ray ray = cam.ViewportPointToRay({0.5f, 0.5f, 0});
     EXPECT_NEAR(ray.direction.y, -1, 1e-4);
+}
+
+// A camera switched on with its set (the skin store's studio) takes over the view.
+TEST(CameraTest, TheMainCameraIsTheEnabledOneOfHighestDepth) {
+    Scene scene;
+    Scene::SetCurrent(&scene);
+    auto& street = scene.CreateGameObject("street").AddComponent<Camera>();
+    auto& studioObject = scene.CreateGameObject("studio");
+    auto& studio = studioObject.AddComponent<Camera>();
+    studio.depth = 1;
+    auto& other = scene.CreateGameObject("other").AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &studio);
+    studioObject.SetActive(false);
+    EXPECT_EQ(Camera::main(), &street) << "the first of equals";
+    studioObject.SetActive(true);
+    studio.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), &street);
+    (void)other;
+    Scene::SetCurrent(nullptr);
+}
+
+}  // namespace
+}  // namespace mega
+
+namespace mega {
+namespace {
+
+TEST(CommandLineTest, WindowSizesAreWidthByHeightWithinBounds) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"1280x720", true, 1280, 720}, {"720X1280", true, 720, 1280}, {"2520x1080", true, 2520, 1080},
+        {"1280", false, 0, 0},         {"1280x", false, 0, 0},        {"x720", false, 0, 0},
+        {"1280x720x3", false, 0, 0},   {"10x10", false, 0, 0},        {"99999x720", false, 0, 0},
+        {"1280*720", false, 0, 0},     {"-1280x720", false, 0, 0},    {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(ParseWindowSize(c.text, w, h), c.ok) << c.text;
+        EXPECT_EQ(w, c.width) << c.text;
+        EXPECT_EQ(h, c.height) << c.text;
+    }
 }
 
 }  // namespace

@@ -166,6 +166,19 @@ TEST_F(InputFixture, EscapeAndLosingFocusPauseAndATapResumesWithoutClicking) {
     EXPECT_EQ(clicks, 0);
 }
 
+// An input script or a capture has nobody to resume it: focus changes leave it running and
+// steering.
+TEST_F(InputFixture, AnAutomatedRunIgnoresLosingTheFocus) {
+    input.pauseOnFocusLoss = false;
+    KeyEvent(Key::D, true);
+    Send(WindowEvent::Type::FocusLost);
+    EXPECT_FALSE(input.paused());
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_GT(Input::Joystick(InputSource::Keyboard).x, 0);
+    Send(WindowEvent::Type::FocusGained);
+    EXPECT_FALSE(input.paused());
+}
+
 TEST_F(InputFixture, AppKeysToggleMuteSetTheVolumeAndAskForFullscreenOnce) {
     KeyEvent(Key::M, true);
     EXPECT_TRUE(input.muted());
