@@ -76,9 +76,9 @@ TEST_F(EndToEnd, BothStagesPlayATimedMatchAndPayTheReward) {
         SCOPED_TRACE(stage);
         fs::remove_all(dir_ / "data");
         // The monster stands idle at the start for the whole minute; on this seed no rival happens
-        // on it and eats it first (a run is the same for the same seed, but any change to how the
-        // city plays out may need another).
-        ASSERT_EQ(Run(kOneMatch, std::string("--seed 6 --stage \"") + stage + "\""), 0) << Output();
+        // on it and eats it first, in GCC and clang builds alike (a run is the same for the same
+        // seed and build, but any change to how the city plays out may need another).
+        ASSERT_EQ(Run(kOneMatch, std::string("--seed 17 --stage \"") + stage + "\""), 0) << Output();
         json report = Report();
         ASSERT_EQ(report["matches"].size(), 1u) << report.dump(1);
         const json& match = report["matches"][0];

@@ -90,7 +90,11 @@ protected:
 TEST_P(ScreenshotSmokeTest, AWholeFrameOfTheWindowsShapeWithTheCornersInPlace) {
     const auto [width, height] = GetParam();
     fs::path shot = dir_ / "shot.png";
-    std::string command = std::string("xvfb-run -a -s \"-screen 0 1280x1280x24\" \"") + MEGASTOMP_BINARY +
+    // Under the sanitizer build, the system's D-Bus and GL driver keep a few allocations to exit
+    // (the driver is unloaded by then, so they cannot be told apart by a suppression): leaks are
+    // checked in every headless run instead. Other builds ignore the variable.
+    std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ") +
+                          "xvfb-run -a -s \"-screen 0 1280x1280x24\" \"" + MEGASTOMP_BINARY +
                           "\" --assets \"" + (dir_ / "assets").string() + "\" --data-dir \"" + (dir_ / "data").string() +
                           "\" --stage Corner --window " + std::to_string(width) + "x" + std::to_string(height) +
                           " --frames 20 --screenshot \"" + shot.string() + "\" > \"" + (dir_ / "log.txt").string() +
