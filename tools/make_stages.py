@@ -575,7 +575,7 @@ def match_objects(stage_name, next_stage_enum, player_points, rival_points):
             "loaderSaver": ref("saves"), "uiController": ref("ui"), "audioManager": ref("audio")}]),
         skin_studio(),
         # The monster template's stage links: the stage's level table and sound board.
-        {"id": "player", "template": "templates/PlayerMonster.json", "position": player_points[0],
+        {"id": "player", "template": "templates/PlayerMonster.json", "position": player_start,
          "components": [{"type": "Growth", "levelsDataStorage": ref("levels")},
                         {"type": "Character", "audioManager": ref("audio"), "effectsPull": ref("effects"),
                          "cameraZoom": ref("cameraZoom"), "cameraShaker": ref("camera")},
